@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "TXData.h"
+#include "XException.h"
+
+namespace {
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+QByteArray written(const std::function<void(TXData&)>& write) {
+    TXData d;
+    write(d);
+    return d.finish();
+}
+
+struct EncodingCase {
+    const char* name;
+    std::function<void(TXData&)> write;
+    const char* bytes;
+};
+
+TEST(TXDataTest, ItemsAreEncodedByteForByte) {
+    const std::vector<EncodingCase> cases = {
+        {"byte", [](TXData& d) { d.putByte(0xAB); }, "ab"},
+        {"bool true", [](TXData& d) { d.putBool(true); }, "01"},
+        {"bool false", [](TXData& d) { d.putBool(false); }, "00"},
+        {"word", [](TXData& d) { d.putWord(0x1234); }, "3412"},
+        {"integer -2", [](TXData& d) { d.putInt(-2); }, "feffffff"},
+        {"int64", [](TXData& d) { d.putInt64(0x0102030405060708LL); }, "0807060504030201"},
+        {"currency 1.5", [](TXData& d) { d.putCurrencyScaled(15000); }, "983a000000000000"},
+        {"extended 1.0", [](TXData& d) { d.putExtended(1.0L); }, "0000000000000080ff3f"},
+        {"extended -2.5", [](TXData& d) { d.putExtended(-2.5L); }, "00000000000000a000c0"},
+        {"empty string", [](TXData& d) { d.putString(QString()); }, "00000000"},
+        {"string ç in 1252", [](TXData& d) { d.putString(QStringLiteral("aç€")); }, "0300000061e780"},
+        {"string0", [](TXData& d) { d.putString0("ab"); }, "616200"},
+        {"variant empty", [](TXData& d) { d.putVariant(XVariant()); }, "0000"},
+        {"variant null", [](TXData& d) { d.putVariant(XVariant::null()); }, "0100"},
+        {"variant smallint", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::SmallInt, -1)); },
+         "0200ffffffff"},
+        {"variant integer", [](TXData& d) { d.putVariant(XVariant::fromInt(7)); }, "030007000000"},
+        {"variant double", [](TXData& d) { d.putVariant(XVariant::fromDouble(1.0L)); },
+         "05000000000000000080ff3f"},
+        {"variant currency", [](TXData& d) { d.putVariant(XVariant::fromCurrency(2.5)); },
+         "0600a861000000000000"},
+        {"variant date", [](TXData& d) { d.putVariant(XVariant::fromDate(2.0L)); },
+         "070000000000000000800040"},
+        {"variant string", [](TXData& d) { d.putVariant(XVariant::fromString(QStringLiteral("ab"))); },
+         "0001020000006162"},
+        {"variant boolean", [](TXData& d) { d.putVariant(XVariant::fromBool(true)); }, "0b0001"},
+        {"variant shortint", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::ShortInt, -3)); },
+         "1000fdffffff"},
+        {"variant byte", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::Byte, 200)); }, "1100c8"},
+        {"variant word", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::Word, 513)); }, "12000102"},
+        {"variant longword", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::LongWord, 0xFFFFFFFF)); },
+         "1300ffffffff"},
+        {"variant int64", [](TXData& d) { d.putVariant(XVariant::fromInt64(-1)); }, "1400ffffffffffffffff"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(written(c.write).toHex(), hex(c.bytes).toHex()) << c.name;
+}
+
+TEST(TXDataTest, VariantsReadAndWrittenAgainKeepTheirBytes) {
+    const char* bodies[] = {
+        "0000", "0100", "0200ffffffff", "02002c010000" /* 300 as smallint stays whole */,
+        "030007000000", "04000000000000000080ff3f", "05000000000000000080ff3f",
+        "0600a861000000000000", "070000000000000000800040", "0800020000006162",
+        "4800020000006162", "0001020000006162", "0b0001", "1000fdffffff", "1100c8", "12000102",
+        "1300ffffffff", "1400ffffffffffffffff", "000100000000" /* empty string */,
+        "00010300000081908d" /* bytes undefined in 1252 */};
+    for (const char* b : bodies) {
+        TXData in(hex(b));
+        const XVariant v = in.getVariant();
+        EXPECT_TRUE(in.atEnd()) << b;
+        TXData out;
+        out.putVariant(v);
+        EXPECT_EQ(out.finish().toHex(), hex(b).toHex()) << b;
+    }
+}
+
+TEST(TXDataTest, VariantTypesKeepTheirKind) {
+    TXData in(hex("0600a861000000000000" "0200ffffffff" "0b0005" "09001234"));
+    const XVariant cur = in.getVariant();
+    EXPECT_EQ(cur.type(), XVariant::Currency);
+    EXPECT_DOUBLE_EQ(cur.toDouble(), 2.5);
+    const XVariant small = in.getVariant();
+    EXPECT_EQ(small.type(), XVariant::SmallInt);
+    EXPECT_EQ(small.toInt(), -1);
+    const XVariant b = in.getVariant();
+    EXPECT_TRUE(b.toBool()) << "any non-zero byte reads as true";
+    const XVariant unknown = in.getVariant();
+    EXPECT_TRUE(unknown.isEmpty()) << "an unknown code carries nothing and reads as empty";
+    EXPECT_EQ(in.pos(), 22);
+}
+
+TEST(TXDataTest, WriterGrowsAndFinishCutsToPos) {
+    TXData d;
+    EXPECT_EQ(d.size(), 1000);
+    EXPECT_EQ(d.pos(), 1);
+    const QByteArray big(5000, 'x');
+    d.putString(big);
+    d.putInt(9);
+    const QByteArray out = d.finish();
+    EXPECT_EQ(out.size(), 4 + 5000 + 4);
+    EXPECT_EQ(d.size(), out.size());
+    TXData in(out);
+    EXPECT_EQ(in.getStringBytes(), big);
+    EXPECT_EQ(in.getInt(), 9);
+}
+
+TEST(TXDataTest, ReadsPastTheEndRaiseTheLibraryTexts) {
+    struct Case {
+        const char* bytes;
+        std::function<void(TXData&)> read;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"05000000616263", [](TXData& d) { d.getString(); }, "GetS error - bigger than pack"},
+        {"ffffffff", [](TXData& d) { d.getStringBytes(); }, "GetS error - bigger than pack"},
+        {"616263", [](TXData& d) { d.getString0(); }, "GetS0 error - bigger than pack"},
+        {"", [](TXData& d) { d.getString0(); }, "GetS0 error - bigger than pack"},
+        {"0102", [](TXData& d) { d.getInt(); }, "Get error - bigger than pack"},
+        {"0500", [](TXData& d) { d.getVariant(); }, "Get error - bigger than pack"},
+        {"08000a000000", [](TXData& d) { d.getVariant(); }, "GetS error - bigger than pack"},
+    };
+    for (const auto& c : cases) {
+        TXData in(hex(c.bytes));
+        try {
+            c.read(in);
+            ADD_FAILURE() << "no error for " << c.bytes;
+        } catch (const XException& e) {
+            EXPECT_EQ(e.message(), c.error) << c.bytes;
+        }
+    }
+}
+
+TEST(TXDataTest, EdgeSizes) {
+    EXPECT_EQ(written([](TXData& d) { d.putString(QByteArray()); }).size(), 4);
+    EXPECT_EQ(written([](TXData& d) { d.putVariant(XVariant::null()); }).size(), 2);
+    TXData in(hex("6162006364"));
+    EXPECT_EQ(in.getString0(), QByteArray("ab"));
+    EXPECT_EQ(in.pos(), 4);
+}
+
+TEST(TXDataTest, TextThatWindows1252CannotHoldIsRefused) {
+    TXData d;
+    EXPECT_THROW(d.putString(QStringLiteral("漢")), XException);
+}
+
+}  // namespace
