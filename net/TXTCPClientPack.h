@@ -16,6 +16,7 @@
 // sendPack may be called from any thread; everything else belongs to the owning thread.
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -78,8 +79,8 @@ private:
     void receiveID(const TXTCPPack& pack);
     void idTimedOut();
 
-    qint32 clientID_ = 0;
-    quint16 outgoingPackID_ = 1;  // guarded by outgoingLock()
+    std::atomic<qint32> clientID_ = 0;  // read by senders on any thread
+    quint16 outgoingPackID_ = 1;        // guarded by outgoingLock()
     quint16 expectedPackID_ = 1;
     int idTimeoutMs_ = kDefaultIdTimeoutMs;
     std::unique_ptr<QTimer> waitIDTimer_;

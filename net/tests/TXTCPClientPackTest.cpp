@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "Cp1252.h"
 #include "ScriptedPeer.h"
-#include "ScriptedSocks4Proxy.h"
+#include "ScriptedSocksProxy.h"
 #include "TXTCPClientService.h"
 #include "XException.h"
 
@@ -112,6 +113,32 @@ TEST_F(PackClientTest, SentPacksCarryTheClientIdAndRunningNumbersFromOneOnEachCo
         client.deactivate();
         ASSERT_TRUE(ScriptedPeer::waitFor([&] { return !peer.hasClient(); }));
         peer.clearReceived();
+    }
+}
+
+TEST_F(PackClientTest, FramesSentFromSeveralThreadsArriveWholeAndNumberedInSequence) {
+    ScriptedPeer peer(kClientID);
+    connectTo(peer);
+    constexpr int kThreads = 4;
+    constexpr int kPacksEach = 500;
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t) {
+        senders.emplace_back([this, t] {
+            for (int i = 0; i < kPacksEach; ++i)
+                client.sendPack(0, QStringLiteral("T%1").arg(t), QByteArray(t * 100 + i % 7, 'x'),
+                                QString());
+        });
+    }
+    for (std::thread& sender : senders) sender.join();
+    ASSERT_TRUE(ScriptedPeer::waitFor(
+        [&] { return peer.received().size() == size_t(kThreads * kPacksEach); }));
+    EXPECT_THAT(peer.failures(), IsEmpty());
+    std::vector<int> nextOfThread(kThreads, 0);
+    for (size_t n = 0; n < peer.received().size(); ++n) {
+        const TXTCPPack& pack = peer.received()[n];
+        ASSERT_EQ(pack.packID, n + 1);
+        const int t = pack.command.mid(1).toInt();
+        EXPECT_EQ(pack.data.size(), t * 100 + nextOfThread[t]++ % 7);
     }
 }
 
@@ -265,7 +292,7 @@ TEST_F(PackClientTest, RefusedConnectionReportsAndAnActivateFromTheEventIsPosted
 }
 
 TEST_F(PackClientTest, UnansweredConnectTimesOutAndRetriesAfterTheInterval) {
-    ScriptedSocks4Proxy silent(ScriptedSocks4Proxy::Mode::Silent);
+    ScriptedSocksProxy silent(ScriptedSocksProxy::Mode::Silent);
     client.setConnectMode(cmSocks4);
     client.setSocksIP(QStringLiteral("127.0.0.1"));
     client.setSocksPort(silent.port());
@@ -299,7 +326,7 @@ TEST_F(PackClientTest, Socks4HandshakeIsWrittenByTheClient) {
     };
     for (const auto& c : cases) {
         ScriptedPeer peer(kClientID);
-        ScriptedSocks4Proxy proxy;
+        ScriptedSocksProxy proxy;
         client.setConnectMode(c.mode);
         client.setIP(c.ip);
         client.setSocksIP(QStringLiteral("127.0.0.1"));
@@ -318,16 +345,37 @@ TEST_F(PackClientTest, Socks4HandshakeIsWrittenByTheClient) {
     }
 }
 
-TEST_F(PackClientTest, RejectedSocks4RequestIsAConnectError) {
-    ScriptedSocks4Proxy proxy(ScriptedSocks4Proxy::Mode::Reject);
-    client.setConnectMode(cmSocks4A);
+TEST_F(PackClientTest, Socks5ConnectsThroughTheProxyWithUserAndPassword) {
+    ScriptedPeer peer(kClientID);
+    ScriptedSocksProxy proxy;
+    client.setConnectMode(cmSocks5);
     client.setSocksIP(QStringLiteral("127.0.0.1"));
     client.setSocksPort(proxy.port());
-    client.setPort(59504);
-    client.activate(-1);
-    ASSERT_TRUE(waitForEvent("connect error: SOCKS 4 request rejected (code 91)"));
-    EXPECT_FALSE(client.isActivating());
-    EXPECT_FALSE(client.isActive());
+    client.setSocksUser(QStringLiteral("lab"));
+    client.setSocksPassword(QStringLiteral("s3cret"));
+    connectTo(peer);
+    EXPECT_THAT(proxy.credentials(), ElementsAre("lab:s3cret"));
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_TRUE(proxy.requests()[0].endsWith(QByteArray(1, char(peer.port() >> 8)) +
+                                             char(peer.port() & 0xFF)));
+    client.sendPack(0, QStringLiteral("PING"), QByteArray(), QString());
+    ASSERT_TRUE(ScriptedPeer::waitFor([&] { return !peer.received().empty(); }));
+}
+
+TEST_F(PackClientTest, RefusedSocksRequestIsAConnectError) {
+    for (const TXTCPClientConnectMode mode : {cmSocks4A, cmSocks5}) {
+        ScriptedSocksProxy proxy(ScriptedSocksProxy::Mode::Reject);
+        client.setConnectMode(mode);
+        client.setSocksIP(QStringLiteral("127.0.0.1"));
+        client.setSocksPort(proxy.port());
+        client.setPort(59504);
+        client.activate(-1);
+        ASSERT_TRUE(ScriptedPeer::waitFor([&] { return !events.isEmpty(); })) << mode;
+        EXPECT_THAT(events[0].toStdString(), HasSubstr("connect error: ")) << mode;
+        EXPECT_FALSE(client.isActivating());
+        EXPECT_FALSE(client.isActive());
+        events.clear();
+    }
 }
 
 TEST(TXTCPClientServiceTest, RegistersUnderItsUpperCasedNameAndFollowsRenamesAndPackDestruction) {
