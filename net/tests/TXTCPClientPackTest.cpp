@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -272,6 +273,23 @@ TEST_F(PackClientTest, ServerClosingTheConnectionRaisesDisconnect) {
     ASSERT_TRUE(waitForEvent("disconnect (active 1)"));
     EXPECT_THAT(events, ElementsAre("disconnect (active 1)"));
     EXPECT_FALSE(client.isActive());
+}
+
+TEST_F(PackClientTest, ActivateWhileTheSocketIsStillClosingWaitsForTheCloseAndReconnects) {
+    ScriptedPeer peer(kClientID);
+    connectTo(peer);
+    client.sendPack(0, QStringLiteral("LAST"), QByteArray(100000, 'x'), QString());
+    // Runs after the queued write, while the socket still holds unsent bytes.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this] {
+            client.deactivate();
+            client.activate(-1);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(waitForEvent("id 7"));
+    EXPECT_EQ(peer.connections(), 2);
+    EXPECT_TRUE(client.isActive());
 }
 
 TEST_F(PackClientTest, RefusedConnectionReportsAndAnActivateFromTheEventIsPosted) {
