@@ -80,6 +80,9 @@ void TXTCPClientPack::doConnect() {
 }
 
 void TXTCPClientPack::idTimedOut() {
+    // The wait belongs to the connection it was started for; once that has ended, a late
+    // expiry must not fail (and close) whatever attempt is under way now.
+    if (!isActive()) return;
     doConnectError(QStringLiteral("id not received"));
     deactivate();
 }

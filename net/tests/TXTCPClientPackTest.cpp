@@ -266,6 +266,23 @@ TEST_F(PackClientTest, MissingIdClosesTheConnectionWithIdNotReceived) {
     EXPECT_TRUE(ScriptedPeer::waitFor([&] { return !peer.hasClient(); }));
 }
 
+TEST_F(PackClientTest, IdWaitOfAnAbandonedConnectionDoesNotFailTheNextAttempt) {
+    ScriptedPeer peer(std::nullopt);
+    ScriptedSocksProxy silent(ScriptedSocksProxy::Mode::Silent);
+    client.setIdTimeout(20);
+    client.setPort(peer.port());
+    client.activate(-1);
+    ASSERT_TRUE(waitForEvent("connect"));
+    client.deactivate();
+    client.setConnectMode(cmSocks4);
+    client.setSocksIP(QStringLiteral("127.0.0.1"));
+    client.setSocksPort(silent.port());
+    client.setConnectTimeout(300);
+    client.activate(-1);
+    ASSERT_TRUE(waitForEvent("connect error: TimeOut"));
+    EXPECT_THAT(events, ElementsAre("connect", "connect error: TimeOut"));
+}
+
 TEST_F(PackClientTest, ServerClosingTheConnectionRaisesDisconnect) {
     ScriptedPeer peer(kClientID);
     connectTo(peer);
