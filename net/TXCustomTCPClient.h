@@ -80,8 +80,8 @@ protected:
     virtual void doDataAvailable() = 0;
 
     TXBuffer& incoming() { return incoming_; }
-    // Appends bytes to the outgoing queue under the lock and posts their write. The functor
-    // runs under the same lock right after the append (the pack numbers its frames there).
+    // Runs `append` on the outgoing queue under the outgoing lock (the pack stamps and
+    // appends a frame there) and posts the write to the next turn of the event loop.
     void queueBytes(const std::function<void(TXBuffer& outgoing)>& append);
     QMutex& outgoingLock() { return outgoingLock_; }
     // Closes the connection after a protocol failure.

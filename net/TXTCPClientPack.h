@@ -14,6 +14,8 @@
 // below 16 or above maxFrameLength (64 MiB) closes the connection with OnError.
 //
 // sendPack may be called from any thread; everything else belongs to the owning thread.
+// A receiver may send, deactivate or activate from inside an event, but must not destroy
+// the pack there (free it through the deferred-call queue).
 
 #include <QString>
 #include <atomic>
