@@ -22,4 +22,5 @@ struct SQLStatementBody {
     void write(TXData& out) const { write(out, sql, marker, params); }
     // Raises on a wrong version, an unknown marker name or a short body.
     static SQLStatementBody read(TXData& in);
+    bool operator==(const SQLStatementBody&) const = default;
 };
