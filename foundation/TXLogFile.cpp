@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "XException.h"
+#include "XLocale.h"
 
 namespace {
 
@@ -27,16 +28,16 @@ QStringList TXLogFile::add(const QString& id, const QString& text) {
     QStringList lines;
     if (!lastDate_.isValid() || now.date() > lastDate_) {
         lines << QString()
-              << now.date()
-                     .toString(QStringLiteral("dd/MM/yyyy"))
+              << XLocale::settings()
+                     .shortDate(now.date())
                      .leftJustified(kSeparatorWidth, QLatin1Char('-'))
               << QString();
         lastTime_.clear();
     }
 
     const int timeWidth = timeColumnWidth();
-    const QString time =
-        now.time().toString(ms_ ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    const QString time = XLocale::settings().formatDateTime(
+        ms_ ? QStringLiteral("hh:nn:ss.zzz") : QStringLiteral("hh:nn:ss"), now);
     const QString timeColumn = time != lastTime_
                                    ? (QStringLiteral("  ") + time).leftJustified(timeWidth)
                                    : QString(timeWidth, QLatin1Char(' '));
