@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "Cp1252.h"
+#include "TXMainExec.h"
 #include "XException.h"
 
 namespace {
@@ -87,10 +88,9 @@ void TXCustomTCPClient::activate(int interval) {
         if (active_ || activating_) return;
         activateInterval_ = interval;
         if (eventDepth_ > 0 || socket_->state() != QAbstractSocket::UnconnectedState) {
-            QMetaObject::invokeMethod(
-                socket_.get(),
-                [this] { runGuarded("Activate", [this] { activate(activateInterval_); }); },
-                Qt::QueuedConnection);
+            TXMainExec::instance().post(socket_.get(), [this] {
+                runGuarded("Activate", [this] { activate(activateInterval_); });
+            });
             return;
         }
         connectSocket();

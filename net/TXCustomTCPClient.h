@@ -36,7 +36,7 @@ public:
 
     // Starts a connection attempt; `interval` is the retry interval in ms (0 or less: none).
     // Inside a connect-error, disconnect or error event, or while the socket is still
-    // closing, the attempt is posted to the next turn of the event loop instead.
+    // closing, the attempt is posted to the deferred-call queue (TXMainExec) instead.
     void activate(int interval);
     // Stops any attempt or connection.
     void deactivate();
