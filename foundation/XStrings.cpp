@@ -1,5 +1,7 @@
 #include "XStrings.h"
 
+#include "XLocale.h"
+
 namespace {
 
 bool isAsciiDigit(QChar c) {
@@ -18,7 +20,7 @@ bool isSignedDecimal(const QString& text, int maxSeparators) {
     for (; i < t.size(); ++i) {
         if (isAsciiDigit(t[i]))
             ++digits;
-        else if (t[i] == QLatin1Char(',') && ++separators <= maxSeparators)
+        else if (t[i] == XLocale::settings().decimalSeparator && ++separators <= maxSeparators)
             continue;
         else
             return false;

@@ -25,7 +25,7 @@ QString zeroPadded(qint64 value, int width);
 
 // Optional leading "-" then digits only, after trimming; not empty.
 bool isInteger(const QString& text);
-// As isInteger, also allowing one decimal separator (","), with at least one digit.
+// As isInteger, also allowing one decimal separator (XLocale's ","), with at least one digit.
 bool isNumber(const QString& text);
 
 // "name=value;name2=value2" into names and values (trimmed names; an entry without "=" is
