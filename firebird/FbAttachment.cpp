@@ -9,6 +9,16 @@ const QByteArray kCharset = QByteArrayLiteral("WIN1252");
 }
 
 FbAttachment::FbAttachment(const FbConnectParams& params, Mode mode) : params_(params) {
+    attach(mode);
+}
+
+void FbAttachment::reattach() {
+    detach();
+    attach(Mode::Open);
+}
+
+void FbAttachment::attach(Mode mode) {
+    const FbConnectParams& params = params_;
     FbParameterBuffer dpb(isc_dpb_version1);
     dpb.addString(isc_dpb_user_name, Cp1252::encode(params.user));
     if (!params.password.isEmpty())

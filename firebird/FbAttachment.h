@@ -29,6 +29,8 @@ public:
     // transactions are still open).
     void detach();
     bool isAttached() const { return handle_ != 0; }
+    // Detaches (when attached) and attaches again with the same parameters.
+    void reattach();
 
     const FbConnectParams& params() const { return params_; }
     isc_db_handle* handle() { return &handle_; }
@@ -36,6 +38,8 @@ public:
     static constexpr int kPageSize = 8192;
 
 private:
+    void attach(Mode mode);
+
     FbConnectParams params_;
     isc_db_handle handle_ = 0;
 };

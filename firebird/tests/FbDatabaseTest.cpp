@@ -161,3 +161,13 @@ TEST(FbDatabase, BlobsAreWrittenAndReadInSegments) {
     EXPECT_EQ(select.value(0).rawBytes(), QByteArray("\0\x01\xff", 3));
     EXPECT_FALSE(select.fetch());
 }
+
+TEST(FbDatabase, ReattachesWithTheSameParameters) {
+    FbTestDatabase database;
+    auto db = database.attach();
+    db->detach();
+    EXPECT_FALSE(db->isAttached());
+    db->reattach();
+    EXPECT_TRUE(db->isAttached());
+    EXPECT_EQ(countRows(*db, "RDB$DATABASE"), 1);
+}
