@@ -48,6 +48,11 @@ struct SplitCase {
     bool valid;
 };
 
+// Names a failing case by its description.
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class SplitWordsTable : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitWordsTable, ProducesTheWordsOfTheStateTable) {

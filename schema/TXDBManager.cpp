@@ -1,0 +1,17 @@
+#include "TXDBManager.h"
+
+#include "FbTransaction.h"
+#include "XException.h"
+
+FbAttachment& TXDBManager::requireConnection() const {
+    if (connection_ == nullptr)
+        throw XException(QStringLiteral("SQLConnection required in TXDBManager"));
+    return *connection_;
+}
+
+void TXDBManager::RunSQL(const QString& sql) {
+    if (sql.isEmpty()) return;
+    FbTransaction transaction(requireConnection());
+    transaction.execute(sql);
+    transaction.commit();
+}
