@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "Cp1252.h"
+#include "XInstallSettings.h"
 
 namespace {
 
@@ -18,12 +19,27 @@ QString encodable(QString text) {
 
 void TXTCPLog::setFolder(const QString& folder) {
     folder_ = folder;
-    file_.setFileName(folder.isEmpty() ? QString() : QDir(folder).filePath(kFileName));
+}
+
+QString TXTCPLog::folder() const {
+    if (!folder_.isEmpty()) return folder_;
+    try {
+        return XInstallSettings::current().logFolder();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString TXTCPLog::filePath() const {
+    const QString logFolder = folder();
+    return logFolder.isEmpty() ? QString() : QDir(logFolder).filePath(kFileName);
 }
 
 void TXTCPLog::add(const QString& id, const QString& text) {
-    if (folder_.isEmpty()) return;
+    const QString path = filePath();
+    if (path.isEmpty()) return;
     try {
+        if (file_.fileName() != path) file_.setFileName(path);
         file_.add(id, encodable(text));
     } catch (const std::exception&) {
         // The log is best effort; see the header.

@@ -1,8 +1,9 @@
 #pragma once
 // The TCP log: failures caught inside the packet client's socket and timer handlers, one
-// log-file entry each, in the file "TCPLog.txt" of the log folder. The file is opened for
-// each entry and closed again. Without a folder nothing is written. Writing never raises:
-// a log that cannot be written must not take the connection down with it.
+// log-file entry each, in the file "TCPLog.txt" of the log folder: the installation's log
+// folder (XInstallSettings) unless another one is set. The file is opened for each entry
+// and closed again. Writing never raises: a log that cannot be written (or settings that
+// cannot be read) must not take the connection down with it.
 
 #include <QString>
 
@@ -12,14 +13,16 @@ class TXTCPLog {
 public:
     static constexpr const char* kFileName = "TCPLog.txt";
 
-    QString folder() const { return folder_; }
+    // Replaces the installation's log folder for this log.
     void setFolder(const QString& folder);
-    // The log file's path; empty without a folder.
-    QString filePath() const { return file_.fileName(); }
+    // The log file's path; empty when no folder is set and the settings cannot be read.
+    QString filePath() const;
 
     void add(const QString& id, const QString& text);
 
 private:
+    QString folder() const;
+
     QString folder_;
     TXLogFile file_;
 };
