@@ -19,9 +19,9 @@ const QString kGetS0Error = QStringLiteral("GetS0 error - bigger than pack");
 constexpr qint32 kInitialWriterSize = 1000;
 }  // namespace
 
-TXData::TXData() : buf_(kInitialWriterSize, Qt::Uninitialized), size_(kInitialWriterSize), writer_(true) {}
+TXData::TXData() : buf_(kInitialWriterSize, Qt::Uninitialized), size_(kInitialWriterSize) {}
 
-TXData::TXData(const QByteArray& bytes) : buf_(bytes), size_(qint32(bytes.size())), writer_(false) {}
+TXData::TXData(const QByteArray& bytes) : buf_(bytes), size_(qint32(bytes.size())) {}
 
 void TXData::reserveForWrite(qint32 n) {
     const qint64 needed = qint64(pos_) - 1 + n;

@@ -64,5 +64,4 @@ private:
     QByteArray buf_;
     qint32 size_;
     qint32 pos_ = 1;
-    bool writer_;
 };

@@ -7,6 +7,7 @@
 namespace XDateTime {
 
 long double toDays(const QDateTime& moment);
+// An invalid QDateTime for NaN and for days outside 0001-01-01 .. 9999-12-31.
 QDateTime fromDays(long double days);
 
 // "yyyy-mm-dd hh:nn:ss" of the local clock: the form moments are written to the database in.
