@@ -63,7 +63,8 @@ QString columnsText(const TXDBRelationStruct& relation) {
 // A primary-key name that fits the database: "PK", the current moment as a day number
 // without its decimal separator, and a random ten-digit number.
 QString generatedPrimaryKeyName() {
-    QString moment = QString::number(double(XDateTime::toDays(QDateTime::currentDateTime())), 'g', 15);
+    QString moment =
+        QString::number(double(XDateTime::toDays(QDateTime::currentDateTime())), 'g', 15);
     moment.remove(moment.indexOf(QLatin1Char('.')), 1);
     const quint32 random = QRandomGenerator::global()->bounded(999999999u) + 1000000000u;
     return QStringLiteral("PK") + moment + QString::number(random);
@@ -82,7 +83,9 @@ const TXDBField& fieldAt(const TXDBTable& table, int index) {
     return *table.field(index);
 }
 
-QString invalidType(qint64 type) { return QStringLiteral("Tipo inválido ") + QString::number(type); }
+QString invalidType(qint64 type) {
+    return QStringLiteral("Tipo inválido ") + QString::number(type);
+}
 
 }  // namespace
 
@@ -91,16 +94,22 @@ QString invalidType(qint64 type) { return QStringLiteral("Tipo inválido ") + QS
 QString TXDBManagerInterbase::FieldTypeSQL(const TXDBField& field, bool withCharacterSet) {
     const QString textSuffix = withCharacterSet ? kTextCharacterSet : QString();
     switch (field.fieldType()) {
-        case dftChar: return QStringLiteral("CHAR(%1)").arg(field.size()) + textSuffix;
-        case dftVarchar: return QStringLiteral("VARCHAR(%1)").arg(field.size()) + textSuffix;
+        case dftChar:
+            return QStringLiteral("CHAR(%1)").arg(field.size()) + textSuffix;
+        case dftVarchar:
+            return QStringLiteral("VARCHAR(%1)").arg(field.size()) + textSuffix;
         case dftNumber:
             return field.decimals() == 0
                        ? QStringLiteral("NUMERIC(%1)").arg(field.size())
                        : QStringLiteral("NUMERIC(%1,%2)").arg(field.size()).arg(field.decimals());
-        case dftDate: return QStringLiteral("DATE");
-        case dftDateTime: return QStringLiteral("TIMESTAMP");
-        case dftTime: return QStringLiteral("TIME");
-        case dftBlob: return QStringLiteral("BLOB SUB_TYPE 0");
+        case dftDate:
+            return QStringLiteral("DATE");
+        case dftDateTime:
+            return QStringLiteral("TIMESTAMP");
+        case dftTime:
+            return QStringLiteral("TIME");
+        case dftBlob:
+            return QStringLiteral("BLOB SUB_TYPE 0");
     }
     return QString();
 }
@@ -175,8 +184,8 @@ QString TXDBManagerInterbase::CreateTableSQL(const TXDBTable& table) {
 
 QString TXDBManagerInterbase::CreateIndexSQL(const TXDBTable& table, int indexIndex) {
     const TXDBIndex& index = relationAt(table.indexes(), indexIndex, "index");
-    return QStringLiteral("CREATE") + (index.unique() ? " UNIQUE" : "") + " INDEX " +
-           index.name() + kCrLf + " ON " + table.name() + " (" + columnsText(index) + ")";
+    return QStringLiteral("CREATE") + (index.unique() ? " UNIQUE" : "") + " INDEX " + index.name() +
+           kCrLf + " ON " + table.name() + " (" + columnsText(index) + ")";
 }
 
 QString TXDBManagerInterbase::DropIndexSQL(const TXDBTable& table, int indexIndex) {
@@ -291,16 +300,18 @@ void TXDBManagerInterbase::DropTable(const TXDBTable& table) {
 
 // ---- Catalogue reads ----
 
+// System relations are left out by their flag as well as by their "RDB$" prefix: the
+// monitoring and security relations (MON$, SEC$) belong to the database's owner too.
 void TXDBManagerInterbase::ReadTableNames(QStringList& names) {
     FbAttachment& connection = requireConnection();
     if (Owner().isEmpty())
         throw XException(QStringLiteral("Owner of the database required in TXDBManager"));
     names.clear();
-    CatalogueQuery query(
-        connection,
-        "SELECT RDB$RELATIONS.RDB$RELATION_NAME NAME  FROM RDB$RELATIONS WHERE "
-        "RDB$RELATIONS.RDB$OWNER_NAME=:OWNER   AND RDB$VIEW_SOURCE IS NULL ORDER BY "
-        "RDB$RELATIONS.RDB$RELATION_NAME");
+    CatalogueQuery query(connection,
+                         "SELECT RDB$RELATIONS.RDB$RELATION_NAME NAME  FROM RDB$RELATIONS WHERE "
+                         "RDB$RELATIONS.RDB$OWNER_NAME=:OWNER   AND RDB$VIEW_SOURCE IS NULL "
+                         "AND COALESCE(RDB$RELATIONS.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY "
+                         "RDB$RELATIONS.RDB$RELATION_NAME");
     query.bind("OWNER", Owner()).run();
     while (query.next()) {
         const QString name = query.text("NAME");
@@ -346,9 +357,14 @@ void TXDBManagerInterbase::ReadFields(TXDBTable& table) {
             case 9:
             case 10:
             case 11:
-            case 40: throw XException(invalidType(type));
-            case 12: field->setFieldType(dftDate); break;
-            case 13: field->setFieldType(dftTime); break;
+            case 40:
+                throw XException(invalidType(type));
+            case 12:
+                field->setFieldType(dftDate);
+                break;
+            case 13:
+                field->setFieldType(dftTime);
+                break;
             case 14:
                 field->setFieldType(dftChar);
                 field->setSize(query.isNull("FCLENGTH") ? 1 : qint32(query.number("FCLENGTH")));
@@ -360,13 +376,18 @@ void TXDBManagerInterbase::ReadFields(TXDBTable& table) {
                 field->setSize(qint32(precision > 0 ? precision : 15));
                 field->setDecimals(scale);
                 break;
-            case 35: field->setFieldType(dftDateTime); break;
+            case 35:
+                field->setFieldType(dftDateTime);
+                break;
             case 37:
                 field->setFieldType(dftVarchar);
                 field->setSize(query.isNull("FCLENGTH") ? 1 : qint32(query.number("FCLENGTH")));
                 break;
-            case 261: field->setFieldType(dftBlob); break;
-            default: break;  // stays CHAR(1)
+            case 261:
+                field->setFieldType(dftBlob);
+                break;
+            default:
+                break;  // stays CHAR(1)
         }
     }
 }
@@ -438,10 +459,11 @@ void TXDBManagerInterbase::ReadForeignKeys(TXDBTable& table) {
     FbAttachment& connection = requireConnection();
     table.foreignKeys().clear();
     {
-        CatalogueQuery names(connection,
-                             "SELECT RDB$CONSTRAINT_NAME FKNAME FROM RDB$RELATION_CONSTRAINTS "
-                             "WHERE RDB$RELATION_NAME = :TABLENAME "
-                             "AND RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' ORDER BY RDB$CONSTRAINT_NAME");
+        CatalogueQuery names(
+            connection,
+            "SELECT RDB$CONSTRAINT_NAME FKNAME FROM RDB$RELATION_CONSTRAINTS "
+            "WHERE RDB$RELATION_NAME = :TABLENAME "
+            "AND RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' ORDER BY RDB$CONSTRAINT_NAME");
         names.bind("TABLENAME", table.name()).run();
         while (names.next())
             table.foreignKeys().add(std::make_unique<TXDBForeignKey>(names.text("FKNAME")));
@@ -487,8 +509,9 @@ void TXDBManagerInterbase::ReadIndexes(TXDBTable& table) {
             "AND RDB$INDICES.RDB$RELATION_NAME = :TABLENAME "
             "AND RDB$INDEX_SEGMENTS.RDB$INDEX_NAME = :INDEXNAME "
             "ORDER BY RDB$INDEX_SEGMENTS.RDB$FIELD_POSITION");
-        segments.bind("DBOWNER", Owner()).bind("TABLENAME", table.name()).bind("INDEXNAME",
-                                                                               index.name());
+        segments.bind("DBOWNER", Owner())
+            .bind("TABLENAME", table.name())
+            .bind("INDEXNAME", index.name());
         segments.run();
         while (segments.next()) index.addColumn(segments.text("FIELDNAME"));
     }
@@ -504,6 +527,10 @@ void TXDBManagerInterbase::ReadNotNulls(TXDBTable& table) {
     while (names.next()) table.notNullConstraintNames().append(names.text("NNNAME").toUpper());
 }
 
-void TXDBManagerInterbase::Reconnect() { requireConnection().reattach(); }
+void TXDBManagerInterbase::Reconnect() {
+    requireConnection().reattach();
+}
 
-void TXDBManagerInterbase::Disconnect() { requireConnection().detach(); }
+void TXDBManagerInterbase::Disconnect() {
+    requireConnection().detach();
+}

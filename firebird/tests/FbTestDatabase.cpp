@@ -11,8 +11,9 @@ void FbTestDatabase::prepareEngine() {
     (void)prepared;
 }
 
-FbTestDatabase::FbTestDatabase() {
+FbTestDatabase::FbTestDatabase(const QString& user) {
     prepareEngine();
+    params_.user = user;
     params_.location = dir_.filePath(QStringLiteral("test.fdb"));
     FbAttachment created(params_, FbAttachment::Mode::Create);
 }

@@ -11,7 +11,8 @@
 
 class FbTestDatabase {
 public:
-    FbTestDatabase();
+    // Creates the database as user (who owns what an attachment of that user creates).
+    explicit FbTestDatabase(const QString& user = QStringLiteral("SYSDBA"));
 
     // Parameters of the database file (created by the constructor, not attached).
     const FbConnectParams& params() const { return params_; }

@@ -5,6 +5,7 @@
 
 #include "TXDBDataBaseStructure.h"
 #include "TXDBManagerInterbase.h"
+#include "XException.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ TEST_F(TXDBManagerInterbaseText, FieldStatements) {
     EXPECT_EQ(manager.AddFieldSQL(*cliente, nome),
               "ALTER TABLE CLIENTE\r\n ADD NOME VARCHAR(30) CHARACTER SET WIN1252 COLLATE "
               "PXW_INTL850");
-    EXPECT_EQ(manager.AlterFieldSQL(*cliente, nome), "ALTER TABLE CLIENTE\r\n ALTER NOME TYPE VARCHAR(30)");
+    EXPECT_EQ(manager.AlterFieldSQL(*cliente, nome),
+              "ALTER TABLE CLIENTE\r\n ALTER NOME TYPE VARCHAR(30)");
     EXPECT_EQ(manager.AlterFieldSQL(*cliente, fieldIndex(*cliente, "VALOR")),
               "ALTER TABLE CLIENTE\r\n ALTER VALOR TYPE NUMERIC(9,2)");
     EXPECT_EQ(manager.DropFieldSQL(*cliente, *cliente->FindField("FOTO")),
@@ -113,7 +115,8 @@ TEST_F(TXDBManagerInterbaseText, CreateTableListsFieldsAlphabeticallyWithoutNull
 TEST_F(TXDBManagerInterbaseText, KeyStatements) {
     EXPECT_EQ(manager.AddPrimaryKeySQL(*cliente),
               "ALTER TABLE CLIENTE\r\n ADD CONSTRAINT XPKCLIENTE\r\n PRIMARY KEY (ID,codigo)");
-    EXPECT_EQ(manager.DropPrimaryKeySQL(*cliente), "ALTER TABLE CLIENTE DROP CONSTRAINT XPKCLIENTE");
+    EXPECT_EQ(manager.DropPrimaryKeySQL(*cliente),
+              "ALTER TABLE CLIENTE DROP CONSTRAINT XPKCLIENTE");
     EXPECT_EQ(manager.AddUniqueKeySQL(*cliente, 0),
               "ALTER TABLE CLIENTE\r\n ADD CONSTRAINT UK_CLIENTE_NOME\r\n UNIQUE (NOME)");
     EXPECT_EQ(manager.DropUniqueKeySQL(*cliente, 0),
@@ -140,7 +143,8 @@ TEST_F(TXDBManagerInterbaseText, KeyStatements) {
 TEST_F(TXDBManagerInterbaseText, IndexAndTableStatements) {
     EXPECT_EQ(manager.CreateIndexSQL(*cliente, 0),
               "CREATE UNIQUE INDEX XAK_CLIENTE\r\n ON CLIENTE (NOME DESC,ID)");
-    EXPECT_EQ(manager.CreateIndexSQL(*cliente, 1), "CREATE INDEX XIE_CLIENTE\r\n ON CLIENTE (VALOR)");
+    EXPECT_EQ(manager.CreateIndexSQL(*cliente, 1),
+              "CREATE INDEX XIE_CLIENTE\r\n ON CLIENTE (VALOR)");
     EXPECT_EQ(manager.DropIndexSQL(*cliente, 1), "DROP INDEX XIE_CLIENTE");
     EXPECT_EQ(manager.DropTableSQL(*cliente), "DROP TABLE CLIENTE");
     EXPECT_THROW(manager.CreateIndexSQL(*cliente, 2), XException);
