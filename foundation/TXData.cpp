@@ -23,9 +23,8 @@ TXData::TXData() : buf_(kInitialWriterSize, Qt::Uninitialized), size_(kInitialWr
 
 TXData::TXData(const QByteArray& bytes) : buf_(bytes), size_(qint32(bytes.size())) {}
 
-void TXData::reserveForWrite(qint32 n) {
+void TXData::grow(qint32 n) {
     const qint64 needed = qint64(pos_) - 1 + n;
-    if (needed <= size_) return;
     if (needed > std::numeric_limits<qint32>::max()) throw XException(QStringLiteral("TXData too large"));
     // grow to the needed size plus one and a half times the current capacity
     const qint64 grown = std::min<qint64>(needed + qint64(size_) * 3 / 2, std::numeric_limits<qint32>::max());
@@ -35,41 +34,23 @@ void TXData::reserveForWrite(qint32 n) {
 
 void TXData::putBytes(const char* bytes, qint32 n) {
     if (n <= 0) return;
-    reserveForWrite(n);
-    std::memcpy(buf_.data() + pos_ - 1, bytes, size_t(n));
-    pos_ += n;
-}
-
-void TXData::putByte(quint8 v) {
-    reserveForWrite(1);
-    buf_.data()[pos_ - 1] = char(v);
-    ++pos_;
-}
-
-void TXData::putWord(quint16 v) { putBytes(reinterpret_cast<const char*>(&v), 2); }
-void TXData::putInt(qint32 v) { putBytes(reinterpret_cast<const char*>(&v), 4); }
-void TXData::putInt64(qint64 v) { putBytes(reinterpret_cast<const char*>(&v), 8); }
-
-void TXData::putExtended(long double v) {
-    char raw[sizeof(long double)];
-    std::memcpy(raw, &v, sizeof v);
-    putBytes(raw, kExtendedSize);
+    std::memcpy(room(n), bytes, size_t(n));
 }
 
 void TXData::putString(const QByteArray& bytes) {
     const qint32 n = qint32(bytes.size());
-    reserveForWrite(4 + n);
-    char* p = buf_.data() + pos_ - 1;
+    char* p = room(4 + n);
     std::memcpy(p, &n, 4);
     std::memcpy(p + 4, bytes.constData(), size_t(n));
-    pos_ += 4 + n;
 }
 
 void TXData::putString(const QString& text) { putString(Cp1252::encode(text)); }
 
 void TXData::putString0(const QByteArray& bytes) {
-    putBytes(bytes.constData(), qint32(bytes.size()));
-    putByte(0);
+    const qint32 n = qint32(bytes.size());
+    char* p = room(n + 1);
+    std::memcpy(p, bytes.constData(), size_t(n));
+    p[n] = 0;
 }
 
 void TXData::putVariant(const XVariant& v) {
@@ -101,38 +82,7 @@ QByteArray TXData::finish() {
     return buf_;
 }
 
-const char* TXData::take(qint32 n) {
-    if (n < 0 || n > remaining()) throw XException(kGetError);
-    const char* p = buf_.constData() + pos_ - 1;
-    pos_ += n;
-    return p;
-}
-
-quint8 TXData::getByte() { return quint8(*take(1)); }
-
-quint16 TXData::getWord() {
-    quint16 v;
-    std::memcpy(&v, take(2), 2);
-    return v;
-}
-
-qint32 TXData::getInt() {
-    qint32 v;
-    std::memcpy(&v, take(4), 4);
-    return v;
-}
-
-qint64 TXData::getInt64() {
-    qint64 v;
-    std::memcpy(&v, take(8), 8);
-    return v;
-}
-
-long double TXData::getExtended() {
-    long double v = 0;
-    std::memcpy(&v, take(kExtendedSize), kExtendedSize);
-    return v;
-}
+void TXData::throwReadError() { throw XException(kGetError); }
 
 QByteArray TXData::getBytes(qint32 n) {
     const char* p = take(n);

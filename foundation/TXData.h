@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 
 #include "XVariant.h"
 
@@ -23,29 +24,29 @@ public:
     bool atEnd() const { return pos_ > size_; }
 
     // Writing.
-    void putByte(quint8 v);
+    void putByte(quint8 v) { *room(1) = char(v); }
     void putBool(bool v) { putByte(v ? 1 : 0); }
-    void putWord(quint16 v);
-    void putInt(qint32 v);
-    void putInt64(qint64 v);
+    void putWord(quint16 v) { std::memcpy(room(2), &v, 2); }
+    void putInt(qint32 v) { std::memcpy(room(4), &v, 4); }
+    void putInt64(qint64 v) { std::memcpy(room(8), &v, 8); }
     void putCurrencyScaled(qint64 valueTimes10000) { putInt64(valueTimes10000); }
-    void putExtended(long double v);
-    void putBytes(const char* bytes, qint32 n);                    // raw, no length
-    void putString(const QByteArray& bytes);                       // length + bytes
-    void putString(const QString& text);                           // text in Windows-1252
-    void putString0(const QByteArray& bytes);                      // bytes + 0
+    void putExtended(long double v) { std::memcpy(room(kExtendedSize), &v, kExtendedSize); }
+    void putBytes(const char* bytes, qint32 n);  // raw, no length
+    void putString(const QByteArray& bytes);     // length + bytes
+    void putString(const QString& text);         // text in Windows-1252
+    void putString0(const QByteArray& bytes);    // bytes + 0
     void putVariant(const XVariant& v);
     // Ends writing: Size becomes Pos - 1 and the bytes are cut to it.
     QByteArray finish();
 
     // Reading.
-    quint8 getByte();
+    quint8 getByte() { return quint8(*take(1)); }
     bool getBool() { return getByte() != 0; }
-    quint16 getWord();
-    qint32 getInt();
-    qint64 getInt64();
+    quint16 getWord() { return getFixed<quint16>(2); }
+    qint32 getInt() { return getFixed<qint32>(4); }
+    qint64 getInt64() { return getFixed<qint64>(8); }
     qint64 getCurrencyScaled() { return getInt64(); }
-    long double getExtended();
+    long double getExtended() { return getFixed<long double>(kExtendedSize); }
     QByteArray getBytes(qint32 n);
     QByteArray getStringBytes();
     QString getString();
@@ -58,8 +59,30 @@ public:
     static constexpr int kExtendedSize = 10;
 
 private:
-    void reserveForWrite(qint32 n);
-    const char* take(qint32 n);  // pointer to n readable bytes, advancing Pos
+    // Pointer to n writable bytes at Pos (the buffer grows when needed), advancing Pos.
+    // Inline with the fixed-size items so that they compile to plain stores.
+    char* room(qint32 n) {
+        if (qint64(pos_) - 1 + n > size_) grow(n);
+        char* p = buf_.data() + pos_ - 1;
+        pos_ += n;
+        return p;
+    }
+    void grow(qint32 n);
+    // Pointer to n readable bytes at Pos, advancing Pos; raises the "Get" error past the end.
+    const char* take(qint32 n) {
+        if (n < 0 || n > remaining()) throwReadError();
+        const char* p = buf_.constData() + pos_ - 1;
+        pos_ += n;
+        return p;
+    }
+    [[noreturn]] static void throwReadError();
+    // The first n bytes of a T read little-endian (the host order) from Pos.
+    template <typename T>
+    T getFixed(qint32 n) {
+        T v{};
+        std::memcpy(&v, take(n), size_t(n));
+        return v;
+    }
 
     QByteArray buf_;
     qint32 size_;

@@ -86,10 +86,10 @@ XVariant XVariant::fromDateTime(const QDateTime& moment) {
 
 XVariant XVariant::fromString(const QString& text) { return fromBytes(Cp1252::encode(text)); }
 
-XVariant XVariant::fromBytes(const QByteArray& bytes, Type t) {
+XVariant XVariant::fromBytes(QByteArray bytes, Type t) {
     XVariant r;
     r.type_ = (t == OleStr || t == StrArg) ? t : String;
-    r.s_ = bytes;
+    r.s_ = std::move(bytes);  // a decoded string moves in without touching its share count
     return r;
 }
 

@@ -50,7 +50,7 @@ public:
     static XVariant fromDateTime(const QDateTime& moment);
     // Text is encoded to Windows-1252; raises XException for characters it cannot hold.
     static XVariant fromString(const QString& text);
-    static XVariant fromBytes(const QByteArray& bytes, Type t = String);
+    static XVariant fromBytes(QByteArray bytes, Type t = String);
 
     // Type code as written on the wire; unknown codes never get here (they read as Empty).
     Type type() const { return type_; }
