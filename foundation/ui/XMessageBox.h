@@ -40,6 +40,7 @@ public:
     // The process-wide implementation: the QMessageBox one until another is set.
     static XMessageBox& current();
     // Makes box current (not owned; nullptr restores the QMessageBox one) and routes
-    // XMessageSink to the current implementation.
+    // XMessageSink to the current implementation. Programs call setCurrent(nullptr) once at
+    // start-up so that library messages show as message boxes.
     static void setCurrent(XMessageBox* box);
 };
