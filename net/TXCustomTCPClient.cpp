@@ -52,7 +52,7 @@ TXCustomTCPClient::TXCustomTCPClient()
             if (socksHandshake_)
                 startSocks4Handshake();
             else
-                sessionConnected({});
+                sessionConnected();
         });
     });
     QObject::connect(socket_.get(), &QTcpSocket::disconnected, socket_.get(), [this] {
@@ -207,14 +207,10 @@ void TXCustomTCPClient::closeSocket() {
     socket_->abort();
 }
 
-void TXCustomTCPClient::sessionConnected(const QString& error) {
+void TXCustomTCPClient::sessionConnected() {
     if (!activating_) return;
     retryTimer_->stop();
     connectTimer_->stop();
-    if (!error.isEmpty()) {
-        connectFailed(error);
-        return;
-    }
     active_ = true;
     {
         QMutexLocker lock(&outgoingLock_);
@@ -339,7 +335,7 @@ void TXCustomTCPClient::readSocks4Reply() {
         connectFailed(QStringLiteral("SOCKS 4 request rejected (code %1)").arg(status));
     } else {
         socksHandshake_ = false;
-        sessionConnected({});
+        sessionConnected();
     }
 }
 

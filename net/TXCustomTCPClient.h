@@ -99,7 +99,7 @@ private:
     void startSocks4Handshake();
     void sendSocks4Request(quint32 ipv4, const QString& hostName);
     void readSocks4Reply();
-    void sessionConnected(const QString& error);
+    void sessionConnected();
     void sessionClosed();
     void connectFailed(const QString& msg);
     QString socketErrorText() const;
