@@ -30,6 +30,7 @@ void FbAttachment::attach(Mode mode) {
         dpb.addInt(isc_dpb_page_size, kPageSize);
         dpb.addString(isc_dpb_set_db_charset, kCharset);
         dpb.addInt(isc_dpb_sql_dialect, SQL_DIALECT_V6);
+        if (!params.forcedWrites) dpb.addInt(isc_dpb_force_write, 0);
     }
 
     const QByteArray location = params.location.toLocal8Bit();

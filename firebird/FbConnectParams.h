@@ -12,6 +12,9 @@ struct FbConnectParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString role;
+    // For a database being created: whether every write waits for the disk (forced
+    // writes). Only throwaway databases, such as those of tests, turn it off.
+    bool forcedWrites = true;
 
     // True when the location names a server ("host:path", "host/port:path"): the text
     // before the first ':' is a host name (beginning with a letter or digit) with an

@@ -198,8 +198,8 @@ QString TXDBManagerInterbase::DropTableSQL(const TXDBTable& table) {
 
 // ---- Run operations ----
 
-void TXDBManagerInterbase::runWrapped(const QString& sql, const QString& operation,
-                                      const QString& subject) {
+void TXDBManagerInterbase::RunStep(const QString& sql, const QString& operation,
+                                   const QString& subject) {
     try {
         RunSQL(sql);
     } catch (const XException& e) {
@@ -224,59 +224,59 @@ void TXDBManagerInterbase::SetNotNulls(const TXDBTable& table) {
 }
 
 void TXDBManagerInterbase::AddField(const TXDBTable& table, int fieldIndex) {
-    runWrapped(AddFieldSQL(table, fieldIndex), "AddField",
-               table.name() + "." + fieldAt(table, fieldIndex).name());
+    RunStep(AddFieldSQL(table, fieldIndex), "AddField",
+            table.name() + "." + fieldAt(table, fieldIndex).name());
 }
 
 void TXDBManagerInterbase::AlterField(const TXDBTable& table, int fieldIndex) {
-    runWrapped(AlterFieldSQL(table, fieldIndex), "AlterField",
-               table.name() + "." + fieldAt(table, fieldIndex).name());
+    RunStep(AlterFieldSQL(table, fieldIndex), "AlterField",
+            table.name() + "." + fieldAt(table, fieldIndex).name());
 }
 
 void TXDBManagerInterbase::DropField(const TXDBTable& table, const TXDBField& field) {
-    runWrapped(DropFieldSQL(table, field), "DropField", table.name() + "." + field.name());
+    RunStep(DropFieldSQL(table, field), "DropField", table.name() + "." + field.name());
 }
 
 void TXDBManagerInterbase::AddForeignKey(const TXDBTable& table) {
     for (int i = 0; i < table.foreignKeys().count(); ++i)
-        runWrapped(AddForeignKeySQL(table, i), "AddForeignKey",
-                   table.name() + "." + table.foreignKeys().at(i)->name());
+        RunStep(AddForeignKeySQL(table, i), "AddForeignKey",
+                table.name() + "." + table.foreignKeys().at(i)->name());
 }
 
 void TXDBManagerInterbase::AddPrimaryKey(const TXDBTable& table) {
-    runWrapped(AddPrimaryKeySQL(table), "AddPrimaryKey", table.name());
+    RunStep(AddPrimaryKeySQL(table), "AddPrimaryKey", table.name());
 }
 
 void TXDBManagerInterbase::AddUniqueKey(const TXDBTable& table) {
     for (int i = 0; i < table.uniqueKeys().count(); ++i)
-        runWrapped(AddUniqueKeySQL(table, i), "AddUniqueKey",
-                   table.name() + "." + table.uniqueKeys().at(i)->name());
+        RunStep(AddUniqueKeySQL(table, i), "AddUniqueKey",
+                table.name() + "." + table.uniqueKeys().at(i)->name());
 }
 
 void TXDBManagerInterbase::DropForeignKey(const TXDBTable& table) {
     for (int i = 0; i < table.foreignKeys().count(); ++i)
-        runWrapped(DropForeignKeySQL(table, i), "DropForeignKey",
-                   table.name() + "." + table.foreignKeys().at(i)->name());
+        RunStep(DropForeignKeySQL(table, i), "DropForeignKey",
+                table.name() + "." + table.foreignKeys().at(i)->name());
 }
 
 void TXDBManagerInterbase::DropPrimaryKey(const TXDBTable& table) {
-    runWrapped(DropPrimaryKeySQL(table), "DropPrimaryKey", table.name());
+    RunStep(DropPrimaryKeySQL(table), "DropPrimaryKey", table.name());
 }
 
 void TXDBManagerInterbase::DropUniqueKey(const TXDBTable& table) {
     for (int i = 0; i < table.uniqueKeys().count(); ++i)
-        runWrapped(DropUniqueKeySQL(table, i), "DropUniqueKey",
-                   table.name() + "." + table.uniqueKeys().at(i)->name());
+        RunStep(DropUniqueKeySQL(table, i), "DropUniqueKey",
+                table.name() + "." + table.uniqueKeys().at(i)->name());
 }
 
 void TXDBManagerInterbase::CreateIndex(const TXDBTable& table) {
     for (int i = 0; i < table.indexes().count(); ++i)
-        runWrapped(CreateIndexSQL(table, i), "CreateIndex",
-                   table.name() + "." + table.indexes().at(i)->name());
+        RunStep(CreateIndexSQL(table, i), "CreateIndex",
+                table.name() + "." + table.indexes().at(i)->name());
 }
 
 void TXDBManagerInterbase::CreateTable(const TXDBTable& table) {
-    runWrapped(CreateTableSQL(table), "CreateTable", table.name());
+    RunStep(CreateTableSQL(table), "CreateTable", table.name());
 }
 
 void TXDBManagerInterbase::DropIndexes(const TXDBTable& table) {
@@ -291,11 +291,11 @@ void TXDBManagerInterbase::DropIndexes(const TXDBTable& table) {
 
 void TXDBManagerInterbase::DropNotNull(const TXDBTable& table) {
     for (const QString& name : table.notNullConstraintNames())
-        runWrapped("ALTER TABLE " + table.name() + " DROP CONSTRAINT " + name, "DropNotNull", name);
+        RunStep("ALTER TABLE " + table.name() + " DROP CONSTRAINT " + name, "DropNotNull", name);
 }
 
 void TXDBManagerInterbase::DropTable(const TXDBTable& table) {
-    runWrapped(DropTableSQL(table), "DropTable", table.name());
+    RunStep(DropTableSQL(table), "DropTable", table.name());
 }
 
 // ---- Catalogue reads ----

@@ -62,9 +62,11 @@ public:
     void Reconnect() override;
     void Disconnect() override;
 
+    // Runs one statement; a failure raises "<operation> <subject>" CR LF + the database's
+    // message. The run operations above are made of these steps.
+    void RunStep(const QString& sql, const QString& operation, const QString& subject);
+
 private:
-    // Runs sql; a failure raises "<operation> <subject>" CR LF + the database's message.
-    void runWrapped(const QString& sql, const QString& operation, const QString& subject);
     // Appends the key columns of a constraint's index (ordered by position) to relation.
     void readSegments(TXDBRelationStruct& relation, const QString& constraintName,
                       const QString& parameterName);

@@ -44,6 +44,23 @@ TEST(FbDatabase, CreatedWithWin1252AndPageSize8192AndReopenedWithItsData) {
     EXPECT_EQ(info.text(2), "um");
 }
 
+TEST(FbDatabase, ForcedWritesAreOnUnlessTurnedOffAtCreation) {
+    FbTestDatabase database;  // created without forced writes
+    FbConnectParams durable = database.params();
+    durable.location = database.folder() + QStringLiteral("/durable.fdb");
+    durable.forcedWrites = true;
+    FbAttachment created(durable, FbAttachment::Mode::Create);
+    for (const auto& [params, expected] :
+         {std::pair{database.params(), 0}, std::pair{durable, 1}}) {
+        FbAttachment db(params);
+        FbTransaction tr(db);
+        FbStatement info(tr, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
+        info.execute();
+        ASSERT_TRUE(info.fetch());
+        EXPECT_EQ(info.value(0).toInt(), expected) << params.location.toStdString();
+    }
+}
+
 TEST(FbDatabase, BadLocationsGiveTypedErrors) {
     FbTestDatabase database;
     FbConnectParams missing = database.params();

@@ -14,6 +14,7 @@ void FbTestDatabase::prepareEngine() {
 FbTestDatabase::FbTestDatabase(const QString& user) {
     prepareEngine();
     params_.user = user;
+    params_.forcedWrites = false;  // a throwaway database: no need to wait for the disk
     params_.location = dir_.filePath(QStringLiteral("test.fdb"));
     FbAttachment created(params_, FbAttachment::Mode::Create);
 }
