@@ -12,6 +12,11 @@
 class TXTCPLog {
 public:
     static constexpr const char* kFileName = "TCPLog.txt";
+    // Wide enough for the longest id, "C.SocketClientOnSessionConnected", so that an id
+    // never runs into its text.
+    static constexpr int kIdColumnSize = 32;
+
+    TXTCPLog() { file_.setIdColumnSize(kIdColumnSize); }
 
     // Replaces the installation's log folder for this log.
     void setFolder(const QString& folder);

@@ -60,10 +60,11 @@ protected:
         return ScriptedPeer::waitFor([&] { return events.contains(event); });
     }
 
+    // The TCP log's text with the wrapped lines joined (every run of blanks made one blank).
     QString tcpLog() const {
         QFile file(client.tcpLog().filePath());
         if (!file.open(QIODevice::ReadOnly)) return {};
-        return Cp1252::decode(file.readAll());
+        return Cp1252::decode(file.readAll()).simplified();
     }
 
     QTemporaryDir logFolder;
