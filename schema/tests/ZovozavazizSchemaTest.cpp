@@ -107,7 +107,9 @@ TEST_F(ZovozavazizSchemaTest, SampleTables) {
     EXPECT_EQ(toPessoa->columns(), QStringList{QStringLiteral("id")});
     EXPECT_EQ(toPessoa->referencedTable(), QStringLiteral("PESSOA"));
     EXPECT_FALSE(field("USUARIO", "codigo").nullable());
-    EXPECT_EQ(field("USUARIO", "senha").size(), 34);
+    // The scrambled text of a 20-character password takes up to 80 characters, so the
+    // column is wider than the password itself.
+    EXPECT_EQ(field("USUARIO", "senha").size(), 100);
     ASSERT_EQ(usuario.indexes().count(), 1);
     EXPECT_EQ(usuario.indexes().at(0)->clauseText(),
               QStringLiteral("CREATE UNIQUE INDEX XAK1USUARIO ON USUARIO (codigo)"));
