@@ -11,6 +11,7 @@ FbAttachment& TXDBManager::requireConnection() const {
 
 void TXDBManager::RunSQL(const QString& sql) {
     if (sql.isEmpty()) return;
+    if (transaction_ != nullptr) return transaction_->execute(sql);
     FbTransaction transaction(requireConnection());
     transaction.execute(sql);
     transaction.commit();

@@ -14,6 +14,7 @@
 #include "TXObject.h"
 
 class FbAttachment;
+class FbTransaction;
 
 class TXDBManager : public TXObject {
 public:
@@ -26,6 +27,10 @@ public:
     // The database connection; not owned.
     FbAttachment* Connection() const { return connection_; }
     void setConnection(FbAttachment* connection) { connection_ = connection; }
+    // While a transaction is set, statements run in it and its owner commits or rolls
+    // back; otherwise each statement runs in a transaction of its own. Not owned.
+    FbTransaction* Transaction() const { return transaction_; }
+    void setTransaction(FbTransaction* transaction) { transaction_ = transaction; }
 
     // Statement texts.
     virtual QString AddFieldSQL(const TXDBTable& table, int fieldIndex) = 0;
@@ -76,11 +81,12 @@ public:
 protected:
     // The connection; raises "SQLConnection required in TXDBManager" when there is none.
     FbAttachment& requireConnection() const;
-    // Runs one statement in a transaction of its own, committed when it succeeds. An empty
-    // text is skipped.
+    // Runs one statement in the set transaction, or else in a transaction of its own that
+    // commits when it succeeds. An empty text is skipped.
     void RunSQL(const QString& sql);
 
 private:
     QString owner_;
     FbAttachment* connection_ = nullptr;
+    FbTransaction* transaction_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "FbTransaction.h"
 #include "TXDBDataBaseStructure.h"
 #include "TXDBManagerInterbase.h"
 #include "XException.h"
@@ -217,9 +218,34 @@ bool TXDBStructureUpgrade::Apply(const TXDBDataBaseStructure& script) {
     // The planner holds the live tables that drop steps refer to: it outlives the steps.
     Planner planner(manager_, script);
     const std::vector<Step> steps = planner.build();
+    if (steps.empty()) return false;
+    if (!applyAtOnce(steps)) runSteps(steps);
+    return true;
+}
+
+bool TXDBStructureUpgrade::applyAtOnce(const std::vector<Step>& steps) {
+    FbAttachment* connection = manager_.Connection();
+    if (connection == nullptr)
+        throw XException(QStringLiteral("SQLConnection required in TXDBManager"));
+    FbTransaction transaction(*connection);
+    // The manager runs its statements in the transaction only while this scope lasts.
+    struct Scope {
+        TXDBManager& manager;
+        Scope(TXDBManager& m, FbTransaction& t) : manager(m) { manager.setTransaction(&t); }
+        ~Scope() { manager.setTransaction(nullptr); }
+    } scope(manager_, transaction);
+    try {
+        runSteps(steps);
+        transaction.commit();
+    } catch (const XException&) {
+        return false;  // the transaction rolls back as it goes
+    }
+    return true;
+}
+
+void TXDBStructureUpgrade::runSteps(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         if (OnProgress) OnProgress(step.message);
         step.run();
     }
-    return !steps.empty();
 }

@@ -11,8 +11,10 @@
 // it has. A key or index that the script declares with other columns (or another
 // referenced table) is dropped and created again as the script declares it.
 //
-// Every statement runs in a transaction of its own, so a failed step leaves the steps
-// before it applied and rolls itself back; the step's name, its subject and the database's
+// All steps first run in one transaction, which is fast (one commit instead of hundreds)
+// and leaves the database untouched when anything fails. After such a failure the steps run
+// again one by one, each in a transaction of its own, to find the failing step: the steps
+// before it stay applied, it rolls itself back, and its name, subject and the database's
 // message travel in the raised XException ("AddField T.F" CR LF message).
 
 #include <QString>
@@ -43,6 +45,10 @@ private:
         std::function<void()> run;
     };
     class Planner;
+
+    // Runs the steps in one transaction; false (everything rolled back) when one fails.
+    bool applyAtOnce(const std::vector<Step>& steps);
+    void runSteps(const std::vector<Step>& steps);
 
     TXDBManagerInterbase& manager_;
 };
