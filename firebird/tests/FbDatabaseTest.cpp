@@ -85,6 +85,16 @@ TEST(FbDatabase, BadLocationsGiveTypedErrors) {
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(20000, 'x'));
     garbage.close();
+    // A server that does not answer is a typed error too.
+    FbConnectParams noServer = database.params();
+    noServer.location = QStringLiteral("127.0.0.1/1:/tmp/none.fdb");
+    try {
+        FbAttachment db(noServer);
+        ADD_FAILURE() << "attached through a closed port";
+    } catch (const FbError& e) {
+        EXPECT_EQ(e.gdsCode(), isc_network_error) << e.message().toStdString();
+    }
+
     FbConnectParams notADatabase = database.params();
     notADatabase.location = garbage.fileName();
     EXPECT_THROW(FbAttachment{notADatabase}, FbError);
