@@ -302,12 +302,14 @@ void FbStatement::bindInput() {
         nullFlag = 0;
         var.sqlind = &nullFlag;
         var.sqlscale = 0;
+        var.sqlsubtype = 0;
         switch (value.kind) {
             case Parameter::Kind::Unset:
                 throw FbError(QStringLiteral("Parameter %1 has no value").arg(i + 1), 0, {});
             case Parameter::Kind::Null:
                 var.sqltype = short(described.type | 1);
                 var.sqlscale = short(-described.scale);
+                var.sqlsubtype = short(described.subType);
                 data = QByteArray(described.length + 2, '\0');
                 nullFlag = -1;
                 break;
@@ -343,6 +345,7 @@ void FbStatement::bindInput() {
             case Parameter::Kind::Bytes:
                 if (described.type == FbColumn::Blob) {
                     var.sqltype = SQL_BLOB | 1;
+                    var.sqlsubtype = short(described.subType);
                     data = bytesOf<ISC_QUAD>(FbBlob::create(transaction_, value.bytes));
                 } else {
                     if (value.bytes.size() > 32767)
@@ -356,7 +359,8 @@ void FbStatement::bindInput() {
                 }
                 break;
         }
-        var.sqllen = short(data.size());
+        // A null keeps the described length; its buffer is never read.
+        var.sqllen = short(value.kind == Parameter::Kind::Null ? described.length : data.size());
         // An empty text still needs a valid address.
         if (data.isEmpty()) data.reserve(1);
         var.sqldata = data.data();
