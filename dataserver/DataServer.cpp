@@ -4,6 +4,8 @@
 #include <QThread>
 
 #include "DsConnection.h"
+#include "DsDatabase.h"
+#include "FbAttachment.h"
 #include "XException.h"
 
 class DataServer::Listener : public QTcpServer {
@@ -36,6 +38,17 @@ void DataServer::listen() {
                     QStringLiteral("Configuration %1 has no password: set one with --set-password "
                                    "before listening on %2")
                         .arg(cfg.name, settings.listenAddress()));
+    }
+    // Every database is opened once first (a missing file is created), so that a wrong
+    // setting shows in the log at start rather than at the first client's login.
+    for (const DsConfiguration& cfg : settings.configurations()) {
+        try {
+            DsDatabase::open(cfg);
+        } catch (const XException& e) {
+            context_.log().write(
+                0, QStringLiteral("configuration %1: the database cannot be opened: %2")
+                       .arg(cfg.name, e.message().section(QLatin1Char('\n'), 0, 0)));
+        }
     }
     listener_ = std::make_unique<Listener>(*this);
     if (!listener_->listen(address, settings.listenPort()))

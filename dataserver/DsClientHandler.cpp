@@ -243,12 +243,13 @@ void DsClientHandler::upgradeBegin(DsConfigurationState& state, TXData& in, cons
     try {
         log(QStringLiteral("UPGRADEBEGIN %1").arg(name));
         const bool changed =
-            DsSchemaUpgrade::apply(attachment, request.script, [&](const QString& step) {
-                log(QStringLiteral("upgrade %1: %2").arg(name, step));
-                TXData body;
-                CfgMessages::UpgradeMsg{cfg, step}.write(body);
-                send(CfgMessages::kService, CfgMessages::kUpgradeMsg, body);
-            });
+            DsSchemaUpgrade::apply(attachment, state.configuration().database.user.toUpper(),
+                                   request.script, [&](const QString& step) {
+                                       log(QStringLiteral("upgrade %1: %2").arg(name, step));
+                                       TXData body;
+                                       CfgMessages::UpgradeMsg{cfg, step}.write(body);
+                                       send(CfgMessages::kService, CfgMessages::kUpgradeMsg, body);
+                                   });
         // "Nothing to do" only when no earlier structural change still waits for its data
         // steps: a client that stopped before "SETVERSION" must go through them again
         // next time, or they would never run.
@@ -409,7 +410,7 @@ void DsClientHandler::runStatement(DsSession& session, const QString& id,
                 transaction = own.get();
             }
             {
-                const FbNamedSql named = FbNamedSql::parse(body.sql);
+                const FbNamedSql named = DsParameters::prepare(body.sql, body.params);
                 FbStatement statement(*transaction, named.sql);
                 DsParameters::bind(statement, named, body.params);
                 statement.execute();

@@ -129,14 +129,15 @@ int backup(const DsSettings& settings, const QString& cfgName, const QString& fi
 int serve(const DsSettings& settings) {
     DsLog log(settings.logFile());
     DataServer server(settings, log);
-    server.listen();
-    QTextStream(stdout) << "DataServer listening on " << settings.listenAddress() << ':'
-                        << server.port() << Qt::endl;
+    // Watching for signals before announcing the port: a stop request may follow at once.
     DsSignalWatcher watcher([&](int signal) {
         log.write(0, QStringLiteral("signal %1 received").arg(signal));
         server.stop();
         QCoreApplication::quit();
     });
+    server.listen();
+    QTextStream(stdout) << "DataServer listening on " << settings.listenAddress() << ':'
+                        << server.port() << Qt::endl;
     return QCoreApplication::exec();
 }
 

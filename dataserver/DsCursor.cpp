@@ -29,7 +29,7 @@ QString trimmedStatement(const QString& sql) {
 std::optional<qint32> countAsDerivedTable(FbTransaction& transaction, const QString& sql,
                                           const TXDataList& params) {
     const FbNamedSql named =
-        FbNamedSql::parse(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)").arg(sql));
+        DsParameters::prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)").arg(sql), params);
     std::unique_ptr<FbStatement> count;
     try {
         count = std::make_unique<FbStatement>(transaction, named.sql);
@@ -56,7 +56,7 @@ DsCursor::DsCursor(FbAttachment& attachment, FbTransaction* transaction,
         transaction_ = ownTransaction_.get();
     }
     const QString sql = trimmedStatement(body.sql);
-    const FbNamedSql named = FbNamedSql::parse(sql);
+    const FbNamedSql named = DsParameters::prepare(sql, body.params);
     statement_ = std::make_unique<FbStatement>(*transaction_, named.sql);
     DsParameters::bind(*statement_, named, body.params);
     DsFieldTypes::describe(*statement_, structure_);

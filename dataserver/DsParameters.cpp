@@ -58,6 +58,11 @@ void bindOne(FbStatement& statement, int position, const QString& name, const En
 
 namespace DsParameters {
 
+FbNamedSql prepare(const QString& sql, const TXDataList& entries) {
+    if (entries.count() == 0) return FbNamedSql{sql, {}};
+    return FbNamedSql::parse(sql);
+}
+
 void bind(FbStatement& statement, const FbNamedSql& sql, const TXDataList& entries) {
     for (int position = 0; position < sql.names.size(); ++position) {
         const QString& name = sql.names[position];

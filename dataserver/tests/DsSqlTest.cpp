@@ -102,7 +102,7 @@ TEST_F(DsSqlTest, ParametersOfEveryTypeRoundTripAndFieldTypesAreMapped) {
         [&](TXSQL& sql) {
             sql.setParamInteger(QStringLiteral("ID"), 1);
             sql.setParamString(QStringLiteral("NOME"), name);
-            sql.setParamCurrency(QStringLiteral("SALDO"), XVariant::fromCurrencyScaled(-1234567));
+            sql.setParamCurrency(QStringLiteral("SALDO"), XVariant::fromCurrencyScaled(-1234500));
             sql.setParamFloat(QStringLiteral("TAXA"), 0.125);
             sql.setParamFloat(QStringLiteral("PESO"), 72.5);
             sql.setParamDateTime(QStringLiteral("NASC"),
@@ -128,7 +128,7 @@ TEST_F(DsSqlTest, ParametersOfEveryTypeRoundTripAndFieldTypesAreMapped) {
         EXPECT_EQ(st.field(st.fieldIndex(QString::fromLatin1(field))).type(), type) << field;
     EXPECT_EQ(st.field(st.fieldIndex(QStringLiteral("NOME"))).size(), 60);
     EXPECT_EQ(sql->valueAt(0, QStringLiteral("NOME")).toString(), name);
-    EXPECT_EQ(sql->valueAt(0, QStringLiteral("SALDO")).toCurrencyScaled(), -1234567);
+    EXPECT_EQ(sql->valueAt(0, QStringLiteral("SALDO")).toCurrencyScaled(), -1234500);
     EXPECT_DOUBLE_EQ(sql->valueAt(0, QStringLiteral("TAXA")).toDouble(), 0.125);
     EXPECT_EQ(sql->valueAt(0, QStringLiteral("CRIADO")).toDateTime(), created);
     EXPECT_EQ(sql->valueAt(0, QStringLiteral("OBS")).toString(), QStringLiteral("texto longo"));

@@ -14,11 +14,13 @@ QString DsServerProcess::executable() {
 }
 
 DsServerProcess::DsServerProcess(const QStringList& extra,
-                                 const std::function<void(const QString&)>& prepare) {
-    if (prepare) prepare(dir_.path());
+                                 const std::function<void(const QString&)>& prepare,
+                                 const QString& folder)
+    : folder_(folder.isEmpty() ? dir_.path() : folder) {
+    if (prepare) prepare(folder_);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(executable(),
-                   QStringList{QStringLiteral("--data"), dir_.path(), QStringLiteral("--listen"),
+                   QStringList{QStringLiteral("--data"), folder_, QStringLiteral("--listen"),
                                QStringLiteral("127.0.0.1:0")}
                        << extra);
     static const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
@@ -43,11 +45,11 @@ DsServerProcess::~DsServerProcess() {
 }
 
 QString DsServerProcess::settingsFile() const {
-    return dir_.filePath(QStringLiteral("dataserver.ini"));
+    return folder_ + QStringLiteral("/dataserver.ini");
 }
 
 QString DsServerProcess::logText() const {
-    QFile file(dir_.filePath(QStringLiteral("dataserver.log")));
+    QFile file(folder_ + QStringLiteral("/dataserver.log"));
     return file.open(QIODevice::ReadOnly) ? Cp1252::decode(file.readAll()) : QString();
 }
 
@@ -57,11 +59,11 @@ bool DsServerProcess::terminate() {
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
-int DsServerProcess::runOnce(const QStringList& args, const QByteArray& input,
-                             QString* output) const {
+int DsServerProcess::runSetup(const QString& folder, const QStringList& args,
+                              const QByteArray& input, QString* output) {
     QProcess once;
     once.setProcessChannelMode(QProcess::MergedChannels);
-    once.start(executable(), QStringList{QStringLiteral("--data"), dir_.path()} << args);
+    once.start(executable(), QStringList{QStringLiteral("--data"), folder} << args);
     once.write(input);
     once.closeWriteChannel();
     once.waitForFinished(60000);

@@ -20,25 +20,33 @@ class DsServerProcess {
 public:
     // Starts "dataserver --data DIR --listen 127.0.0.1:0 extra..." and waits until it
     // listens; prepare runs first, on the fresh folder (to write settings, say).
+    // With folder, the server runs on that existing folder (not removed afterwards).
     explicit DsServerProcess(const QStringList& extra = {},
-                             const std::function<void(const QString& folder)>& prepare = {});
+                             const std::function<void(const QString& folder)>& prepare = {},
+                             const QString& folder = {});
     ~DsServerProcess();
 
     bool isListening() const { return port_ != 0; }
     quint16 port() const { return port_; }
-    QString folder() const { return dir_.path(); }
+    QString folder() const { return folder_; }
     QString settingsFile() const;
     QString logText() const;
     // Sends SIGTERM and waits for the exit; true when it exited with code 0.
     bool terminate();
     // Runs the program once with args on the same folder, stdin given; returns the code.
     int runOnce(const QStringList& args, const QByteArray& input = {},
-                QString* output = nullptr) const;
+                QString* output = nullptr) const {
+        return runSetup(folder_, args, input, output);
+    }
+    // Runs the program once with "--data folder args..."; returns the exit code.
+    static int runSetup(const QString& folder, const QStringList& args,
+                        const QByteArray& input = {}, QString* output = nullptr);
 
     static QString executable();
 
 private:
     QTemporaryDir dir_;
+    QString folder_;
     QProcess process_;
     quint16 port_ = 0;
 };
