@@ -471,8 +471,8 @@ void DsClientHandler::sequence(DsSession& session, const SequenceRequest& reques
     DsConfigurationState* state = context_.find(session.cfg());
     TXData reply;
     try {
-        const qint64 first = state->sequences().allocate(session.attachment(), request.table,
-                                                         request.field, request.quantity);
+        const qint64 first = state->sequences().allocate(
+            session.attachment(), clientID_, request.table, request.field, request.quantity);
         SequenceReply{session.csid(), request.id, request.table,
                       request.field,  first,      request.quantity}
             .write(reply);
@@ -490,7 +490,8 @@ void DsClientHandler::freeSequence(TXData& in) {
     const auto request = FreeSequenceRequest::read(in);
     DsConfigurationState* state = loggedState(request.cfg, true);
     if (!state) return;
-    if (!state->sequences().giveBack(request.table, request.field, request.value, request.quantity))
+    if (!state->sequences().giveBack(clientID_, request.table, request.field, request.value,
+                                     request.quantity))
         log(QStringLiteral("FREESEQUENCE %1.%2 ignored: those values were not handed out here")
                 .arg(request.table, request.field));
 }

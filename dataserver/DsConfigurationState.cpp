@@ -13,6 +13,7 @@ void DsConfigurationState::close(quint16 connection) {
         const QMutexLocker lock(&mutex_);
         users_.erase(connection);
         semaphores_.releaseConnection(connection);
+        sequences_.forgetConnection(connection);
         if (lockHolder_ == connection) {
             lockHolder_ = 0;
             exclusive_ = false;

@@ -43,8 +43,8 @@ bool rangeIsUnused(FbTransaction& transaction, const QString& table, const QStri
 
 }  // namespace
 
-qint64 DsSequenceAllocator::allocate(FbAttachment& attachment, const QString& table,
-                                     const QString& field, qint32 quantity) {
+qint64 DsSequenceAllocator::allocate(FbAttachment& attachment, quint16 connection,
+                                     const QString& table, const QString& field, qint32 quantity) {
     if (!DsDatabase::isPlainIdentifier(table) || !DsDatabase::isPlainIdentifier(field))
         throw XException(QStringLiteral("Invalid table or field name %1.%2").arg(table, field));
     if (quantity < 1 || quantity > kMaxQuantity)
@@ -53,8 +53,10 @@ qint64 DsSequenceAllocator::allocate(FbAttachment& attachment, const QString& ta
     const QMutexLocker lock(&mutex_);
     Counter& counter = counters_[key];
     qint64 first = 0;
-    if (takeFreeBlock(attachment, key, counter, quantity, first)) return first;
-    return takeNewBlock(attachment, key, counter, quantity);
+    if (!takeFreeBlock(attachment, key, counter, quantity, first))
+        first = takeNewBlock(attachment, key, counter, quantity);
+    counter.handedOut.push_back(Range{first, quantity, connection});
+    return first;
 }
 
 bool DsSequenceAllocator::takeFreeBlock(FbAttachment& attachment, const Key& key, Counter& counter,
@@ -97,17 +99,32 @@ qint64 DsSequenceAllocator::takeNewBlock(FbAttachment& attachment, const Key& ke
     return first;
 }
 
-bool DsSequenceAllocator::giveBack(const QString& table, const QString& field, qint64 value,
-                                   qint32 quantity) {
-    if (quantity < 1 || quantity > kMaxQuantity || value < 1) return false;
+bool DsSequenceAllocator::giveBack(quint16 connection, const QString& table, const QString& field,
+                                   qint64 value, qint32 quantity) {
+    if (quantity < 1 || quantity > kMaxQuantity) return false;
     const QMutexLocker lock(&mutex_);
     const auto found = counters_.find(Key{table.toUpper(), field.toUpper()});
     if (found == counters_.end()) return false;
     Counter& counter = found->second;
     const qint64 end = value + quantity;
-    if (end > counter.next) return false;
-    for (const Range& range : counter.free)
-        if (value < range.first + range.count && range.first < end) return false;
+    auto& held = counter.handedOut;
+    const auto block = std::find_if(held.begin(), held.end(), [&](const Range& r) {
+        return r.connection == connection && r.first <= value && end <= r.first + r.count;
+    });
+    if (block == held.end()) return false;
+    // What the connection keeps of its block: the parts before and after the values.
+    const Range before{block->first, value - block->first, connection};
+    const Range after{end, block->first + block->count - end, connection};
+    held.erase(block);
+    if (before.count > 0) held.push_back(before);
+    if (after.count > 0) held.push_back(after);
     counter.free.push_back(Range{value, quantity});
     return true;
+}
+
+void DsSequenceAllocator::forgetConnection(quint16 connection) {
+    const QMutexLocker lock(&mutex_);
+    for (auto& [key, counter] : counters_)
+        std::erase_if(counter.handedOut,
+                      [&](const Range& r) { return r.connection == connection; });
 }

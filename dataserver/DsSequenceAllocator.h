@@ -4,8 +4,10 @@
 // value in the table (MAX of the field) and every value handed out before, and the next
 // free value is stored in DS_SEQUENCE before the block is handed out, so a restart never
 // hands it out again. Values given back with "FREESEQUENCE" are handed out again, unless
-// a row has taken one of them meanwhile. Thread-safe: blocks are handed out one at a time
-// per configuration.
+// a row has taken one of them meanwhile; only the connection that received values can
+// give them back, and only while it is connected (afterwards they count as used), so a
+// confused or hostile client cannot make the server hand out values that another client
+// holds. Thread-safe: blocks are handed out one at a time per configuration.
 
 #include <QMutex>
 #include <QString>
@@ -22,20 +24,25 @@ public:
 
     // First value of a block of quantity values of table.field. Raises XException for bad
     // names or quantities and FbError when the database refuses.
-    qint64 allocate(FbAttachment& attachment, const QString& table, const QString& field,
-                    qint32 quantity);
-    // Takes back values handed out and not used. Returns false (and keeps nothing) for a
-    // block that was not handed out by this server or is already free.
-    bool giveBack(const QString& table, const QString& field, qint64 value, qint32 quantity);
+    qint64 allocate(FbAttachment& attachment, quint16 connection, const QString& table,
+                    const QString& field, qint32 quantity);
+    // Takes back values that connection received and did not use. Returns false (and keeps
+    // nothing) for values it does not hold.
+    bool giveBack(quint16 connection, const QString& table, const QString& field, qint64 value,
+                  qint32 quantity);
+    // The connection has ended: what it holds counts as used.
+    void forgetConnection(quint16 connection);
 
 private:
     struct Range {
         qint64 first;
         qint64 count;
+        quint16 connection = 0;  // the holder of a block handed out
     };
     struct Counter {
         qint64 next = 0;  // 0: not read from the database yet
         std::vector<Range> free;
+        std::vector<Range> handedOut;
     };
     using Key = std::pair<QString, QString>;
 
