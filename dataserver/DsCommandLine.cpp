@@ -8,6 +8,8 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include <ibase.h>
+
 #include "DataServer.h"
 #include "DsPasswordHash.h"
 #include "DsSettings.h"
