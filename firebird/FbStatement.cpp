@@ -7,6 +7,7 @@
 #include "FbAttachment.h"
 #include "FbBlob.h"
 #include "FbError.h"
+#include "FbSqlText.h"
 #include "FbTransaction.h"
 
 namespace {
@@ -108,7 +109,7 @@ struct FbStatement::Parameter {
 
 FbStatement::FbStatement(FbTransaction& transaction, const QString& sql)
     : transaction_(transaction) {
-    const QByteArray text = Cp1252::encode(sql);
+    const QByteArray text = FbSqlText::encode(sql);
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, transaction.attachment().handle(), &handle_);
     FbError::raiseIfFailed(status);

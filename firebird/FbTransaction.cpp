@@ -1,9 +1,9 @@
 #include "FbTransaction.h"
 
-#include "Cp1252.h"
 #include "FbAttachment.h"
 #include "FbError.h"
 #include "FbParameterBuffer.h"
+#include "FbSqlText.h"
 
 FbTransaction::FbTransaction(FbAttachment& attachment, Isolation isolation, Access access)
     : attachment_(attachment) {
@@ -54,7 +54,7 @@ void FbTransaction::commitRetaining() {
 }
 
 void FbTransaction::execute(const QString& sql) {
-    const QByteArray text = Cp1252::encode(sql);
+    const QByteArray text = FbSqlText::encode(sql);
     ISC_STATUS_ARRAY status;
     isc_dsql_execute_immediate(status, attachment_.handle(), handle(), 0, text.constData(),
                                SQL_DIALECT_V6, nullptr);

@@ -258,6 +258,15 @@ TEST_F(FbStatementTest, BadStatementsGiveTypedErrors) {
         }
     }
 
+    // Texts the client library would cut or refuse.
+    const QString withNul =
+        QStringLiteral("SELECT ID FROM TIPOS") + QChar(0) + "; DELETE FROM TIPOS";
+    EXPECT_THROW(FbStatement(tr, withNul), FbError);
+    EXPECT_THROW(tr.execute(withNul), FbError);
+    const QString tooLong =
+        "SELECT ID FROM TIPOS WHERE ID IN (" + QString("1,").repeated(40000) + "1)";
+    EXPECT_THROW(FbStatement(tr, tooLong), FbError);
+
     FbStatement missingValue(tr, QStringLiteral("SELECT ID FROM TIPOS WHERE ID = ?"));
     EXPECT_THROW(missingValue.execute(), FbError);
     missingValue.setString(0, QStringLiteral("not a number"));
