@@ -44,15 +44,14 @@ void writeAbsentRow(TXData& out) {
     out.putBool(false);
 }
 
-void readRow(TXData& in, const TXSQLStruct& structure, std::vector<XVariant>& values) {
+void readRow(TXData& in, const TXSQLStruct& structure, XVariant* values) {
     const qint32 version = in.getInt();
     if (version != kVersion)
         throw XException(QStringLiteral("Incorrect version in TXSQLRecordLoadFromData ") +
                          QString::number(version) + QLatin1Char(' ') + QString::number(in.size()));
     const int n = structure.fieldCount();
-    values.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
-        XVariant& v = values[size_t(i)];
+        XVariant& v = values[i];
         if (in.getBool()) {
             v = XVariant::null();
             continue;

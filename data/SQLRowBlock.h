@@ -25,9 +25,9 @@ void writeRow(TXData& out, const TXSQLStruct& structure, const std::vector<XVari
 // A row slot the block leaves out.
 void writeAbsentRow(TXData& out);
 
-// Reads one row (after its present flag) into values, sized to the structure's fields.
-// Raises "Incorrect version in TXSQLRecordLoadFromData <version> <body size>" on a wrong
-// version and the TXData read errors on a short body.
-void readRow(TXData& in, const TXSQLStruct& structure, std::vector<XVariant>& values);
+// Reads one row (after its present flag) into values, which holds one place per field of
+// the structure. Raises "Incorrect version in TXSQLRecordLoadFromData <version> <body size>"
+// on a wrong version and the TXData read errors on a short body.
+void readRow(TXData& in, const TXSQLStruct& structure, XVariant* values);
 
 }  // namespace SQLRowBlock

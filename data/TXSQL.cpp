@@ -204,9 +204,7 @@ const XVariant& TXSQL::valueAt(int row, const QString& field) const {
 
 const XVariant& TXSQL::oldValue(const QString& field) const {
     const int index = structure().fieldIndex(field);
-    const TXSQLRecord& r = records_.row(cursor_);
-    if (size_t(index) < r.oldValues.size()) return r.oldValues[size_t(index)];
-    return records_.value(cursor_, index);
+    return records_.row(cursor_).oldValue(index);
 }
 
 void TXSQL::setValue(const QString& field, const XVariant& v) {
@@ -319,9 +317,7 @@ void TXSQL::writeDeletedRows(TXSQLCommandSink& sink) {
             if (!field.isKey()) continue;
             // the key as the server knows it: a key changed here before deleting would
             // otherwise delete another row
-            const std::vector<XVariant>& known = row.oldValues.empty() ? row.values : row.oldValues;
-            const XVariant& v = size_t(f) < known.size() ? known[size_t(f)] : kNull;
-            conditions << keyCondition(out, field, field.name(), v);
+            conditions << keyCondition(out, field, field.name(), row.oldValue(f));
         }
         out.setSQL(QStringLiteral("DELETE FROM ") + st.tableName() + QStringLiteral(" WHERE ") +
                    conditions.join(QStringLiteral(" AND ")));
@@ -380,8 +376,7 @@ void TXSQL::writeRows(TXSQLCommandSink& sink) {
             }
             for (int f : savableKeys) {
                 const TXSQLStructField& field = st.field(f);
-                const XVariant& old = size_t(f) < row.oldValues.size() ? row.oldValues[size_t(f)]
-                                                                       : records_.value(r, f);
+                const XVariant& old = row.oldValue(f);
                 conditions << keyCondition(out, field, QStringLiteral("orbwkey_") + field.name(),
                                            old);
             }

@@ -1,9 +1,9 @@
 #pragma once
-// One row of a record list: a fixed-size record that owns the row's values. A slot created
-// for a row that has not arrived yet holds no values and state Empty.
+// One row of a record list: a fixed-size record. Its values live in the list's value store
+// (one array per row block, so that a block of rows costs one allocation); a slot created
+// for a row that has not arrived yet has none and state Empty.
 
 #include <memory>
-#include <vector>
 
 #include "TXObject.h"
 #include "XVariant.h"
@@ -11,10 +11,22 @@
 struct TXSQLRecord {
     enum State : quint8 { Empty = 0, Inserted = 1, Loaded = 2 };
 
-    // Current values, one per field in field order; empty for a slot not yet filled.
-    std::vector<XVariant> values;
-    // Values before the row's first change; empty while the row is unchanged.
-    std::vector<XVariant> oldValues;
+    // Current value of a field; null while the row has not arrived.
+    const XVariant& value(int field) const {
+        return field >= 0 && field < width ? values[field] : nullValue();
+    }
+    bool hasOldValues() const { return oldValues != nullptr; }
+    // The value before the row's first change, or the current value of an unchanged row.
+    const XVariant& oldValue(int field) const {
+        return hasOldValues() && field >= 0 && field < width ? oldValues[field] : value(field);
+    }
+    static const XVariant& nullValue();
+
+    // width values in field order, owned by the record list; nullptr for a slot not filled.
+    XVariant* values = nullptr;
+    qint32 width = 0;
+    // Values before the row's first change; nullptr while the row is unchanged.
+    std::unique_ptr<XVariant[]> oldValues;
     State state = Empty;
     quint8 mark = 0;  // free for the caller
     // Any object the caller attaches to the row; freed with the row.

@@ -1,12 +1,22 @@
 #include "TXSQLRecordList.h"
 
+#include <algorithm>
+
 #include "SQLRowBlock.h"
 #include "TXData.h"
 #include "XException.h"
 
 namespace {
-const XVariant kNull = XVariant::null();
+// Smallest body of a present row: its flag, its version and one null flag per field.
+qsizetype minimumRowBytes(int width) {
+    return 1 + 4 + qsizetype(width);
+}
 }  // namespace
+
+const XVariant& TXSQLRecord::nullValue() {
+    static const XVariant null = XVariant::null();
+    return null;
+}
 
 int TXSQLRecordList::count(bool withHidden) const {
     return int(rows_.size() + (withHidden ? hidden_.size() : 0));
@@ -28,9 +38,30 @@ const TXSQLRecord& TXSQLRecordList::row(int index) const {
 }
 
 const XVariant& TXSQLRecordList::value(int rowIndex, int fieldIndex) const {
-    const TXSQLRecord& r = row(rowIndex);
-    if (fieldIndex < 0 || size_t(fieldIndex) >= r.values.size()) return kNull;
-    return r.values[size_t(fieldIndex)];
+    return row(rowIndex).value(fieldIndex);
+}
+
+XVariant* TXSQLRecordList::allocateValues(qsizetype rows, int width, bool nulls) {
+    const qsizetype n = rows * width;
+    if (n <= 0) return nullptr;
+    auto values = std::make_unique<XVariant[]>(size_t(n));
+    if (nulls) std::fill_n(values.get(), n, TXSQLRecord::nullValue());
+    valueStore_.push_back(std::move(values));
+    return valueStore_.back().get();
+}
+
+void TXSQLRecordList::widen(TXSQLRecord& r) {
+    const int width = structure_.fieldCount();
+    XVariant* values = allocateValues(1, width, true);
+    std::copy_n(r.values, std::min(r.width, width), values);
+    if (r.oldValues) {
+        auto old = std::make_unique<XVariant[]>(size_t(width));
+        std::fill_n(old.get(), width, TXSQLRecord::nullValue());
+        std::copy_n(r.oldValues.get(), std::min(r.width, width), old.get());
+        r.oldValues = std::move(old);
+    }
+    r.values = values;
+    r.width = width;
 }
 
 void TXSQLRecordList::setValue(int rowIndex, int fieldIndex, const XVariant& v, bool keepOld) {
@@ -38,32 +69,42 @@ void TXSQLRecordList::setValue(int rowIndex, int fieldIndex, const XVariant& v, 
     if (fieldIndex < 0 || fieldIndex >= structure_.fieldCount())
         throw XException(QStringLiteral("Invalid field index ") + QString::number(fieldIndex));
     // a slot that has not arrived (or a structure that grew) gets nulls first
-    if (r.values.size() < size_t(structure_.fieldCount()))
-        r.values.resize(size_t(structure_.fieldCount()), kNull);
-    if (keepOld && r.oldValues.empty()) r.oldValues = r.values;
-    r.values[size_t(fieldIndex)] = v;
+    if (fieldIndex >= r.width) widen(r);
+    if (keepOld && !r.oldValues) {
+        r.oldValues = std::make_unique<XVariant[]>(size_t(r.width));
+        std::copy_n(r.values, r.width, r.oldValues.get());
+    }
+    r.values[fieldIndex] = v;
 }
 
 void TXSQLRecordList::clearRows() {
     rows_.clear();
     hidden_.clear();
     deleted_.clear();
+    valueStore_.clear();
     loadedCount_ = 0;
     filtered_ = false;
 }
 
 void TXSQLRecordList::createSlots(int slotCount) {
-    if (slotCount > 0) rows_.resize(rows_.size() + size_t(slotCount));
+    if (slotCount <= 0) return;
+    if (qint64(slotCount) + count(true) > kMaxRows)
+        throw XException(QStringLiteral("Too many rows in TXSQLRecordList: ") +
+                         QString::number(slotCount));
+    rows_.resize(rows_.size() + size_t(slotCount));
 }
 
 int TXSQLRecordList::insertRows(int position, int rowCount, TXSQLRecord::State state) {
     const int size = int(rows_.size());
     const int at = (position < 0 || position > size) ? size : position;
     if (rowCount <= 0) return at;
+    const int width = structure_.fieldCount();
+    XVariant* values = allocateValues(rowCount, width, true);
     std::vector<TXSQLRecord> fresh(static_cast<size_t>(rowCount));
-    for (TXSQLRecord& r : fresh) {
-        r.values.assign(size_t(structure_.fieldCount()), kNull);
-        r.state = state;
+    for (int i = 0; i < rowCount; ++i) {
+        fresh[size_t(i)].values = values ? values + qsizetype(i) * width : nullptr;
+        fresh[size_t(i)].width = width;
+        fresh[size_t(i)].state = state;
     }
     rows_.insert(rows_.begin() + at, std::make_move_iterator(fresh.begin()),
                  std::make_move_iterator(fresh.end()));
@@ -79,11 +120,8 @@ void TXSQLRecordList::deleteRow(int index) {
 
 bool TXSQLRecordList::matchesFilter(const TXSQLRecord& r,
                                     const std::vector<std::pair<int, XVariant>>& f) const {
-    for (const auto& [field, wanted] : f) {
-        const XVariant& v = size_t(field) < r.values.size() ? r.values[size_t(field)] : kNull;
-        if (!(v == wanted)) return false;
-    }
-    return true;
+    return std::all_of(f.begin(), f.end(),
+                       [&r](const auto& wanted) { return r.value(wanted.first) == wanted.second; });
 }
 
 void TXSQLRecordList::setFiltered(bool on) {
@@ -124,17 +162,26 @@ std::pair<qint32, qint32> TXSQLRecordList::loadRowBlock(TXData& in) {
         start = in.getInt();
         if (start < 0 || qint64(start) + blockCount > qint64(rows_.size()))
             throw XException(QStringLiteral("row block out of range in TXSQLRecordList.FetchIn"));
-        std::vector<XVariant> values;
+        // one array for the block's rows, as many as the body can hold; each row decoded
+        // into it sets every one of its values
+        const int width = structure_.fieldCount();
+        const qsizetype capacity =
+            std::min<qsizetype>(blockCount, in.remaining() / minimumRowBytes(width));
+        XVariant* values = allocateValues(capacity, width, false);
+        qsizetype used = 0;
         for (qint32 i = 0; i < blockCount; ++i) {
             if (!in.getBool()) continue;
-            SQLRowBlock::readRow(in, structure_, values);
+            if (used == capacity) throw XException(QStringLiteral("Get error - bigger than pack"));
+            XVariant* rowValues = values ? values + used * width : nullptr;
+            SQLRowBlock::readRow(in, structure_, rowValues);
+            ++used;
             TXSQLRecord& slot = rows_[size_t(start + i)];
             // a row sent twice fills its slot again but is counted once
             if (slot.state == TXSQLRecord::Empty) ++loadedCount_;
-            slot.values = std::move(values);
-            slot.oldValues.clear();
+            slot.values = rowValues;
+            slot.width = width;
+            slot.oldValues.reset();
             slot.state = TXSQLRecord::Loaded;
-            values = {};
         }
     }
     if (loadedCount_ == count(true)) complete_ = true;

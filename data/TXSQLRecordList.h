@@ -1,9 +1,12 @@
 #pragma once
 // The rows of a result. The rows live in growable arrays of fixed-size records: slots are
 // created when the row count is known and row blocks are decoded straight into them, so a
-// large result arrives in pieces. Besides the visible rows the list keeps the rows that the
-// filter hides and the server rows that were deleted (for write-back).
+// large result arrives in pieces. The values of a block's rows are decoded into one array
+// of the list's value store, so a block costs one allocation besides its strings. Besides the
+// visible rows the list keeps the rows that the filter hides and the server rows that were deleted
+// (for write-back).
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,8 +40,9 @@ public:
 
     // Drops every row (visible, hidden, deleted), the loaded count and the filter.
     void clearRows();
-    // Appends empty slots for rows still to arrive.
+    // Appends empty slots for rows still to arrive; raises for more than kMaxRows rows.
     void createSlots(int slotCount);
+    static constexpr int kMaxRows = 10'000'000;
     // Inserts rowCount rows with null values at position (-1: at the end) in the given state;
     // answers the index of the first inserted row.
     int insertRows(int position, int rowCount, TXSQLRecord::State state);
@@ -63,12 +67,18 @@ public:
 
 private:
     void checkIndex(int index) const;
+    // A new array of the value store for rows x width values, null or (for values about to
+    // be decoded) empty.
+    XVariant* allocateValues(qsizetype rows, int width, bool nulls);
+    // Gives a row a place for every field of the structure.
+    void widen(TXSQLRecord& r);
     bool matchesFilter(const TXSQLRecord& r, const std::vector<std::pair<int, XVariant>>& f) const;
 
     TXSQLStruct structure_;
     std::vector<TXSQLRecord> rows_;
     std::vector<TXSQLRecord> hidden_;
     std::vector<TXSQLRecord> deleted_;
+    std::vector<std::unique_ptr<XVariant[]>> valueStore_;
     TXDataList filterValues_;
     int loadedCount_ = 0;
     bool complete_ = true;

@@ -255,3 +255,11 @@ TEST(TXSQLFilter, RefusesUnknownAndIncomparableFields) {
         EXPECT_EQ(sql.recordCount(), 1);
     }
 }
+
+TEST(TXSQLRowBlock, ARowCountBeyondTheLimitIsRefused) {
+    TXSQL sql;
+    TXData fields(allTypesFieldList());
+    EXPECT_EQ(errorOf([&] { sql.loadStructure(TXSQLRecordList::kMaxRows + 1, fields); }),
+              QStringLiteral("Too many rows in TXSQLRecordList: 10000001"));
+    EXPECT_EQ(sql.recordCount(), 0);
+}

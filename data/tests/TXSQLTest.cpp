@@ -192,7 +192,7 @@ TEST(TXSQLCursor, OldValuesAreKeptFromTheFirstChangeOnly) {
     sql.setValueAt(1, "nome", XVariant::fromString("z"));
     sql.next();
     EXPECT_EQ(sql.oldValue("nome").toString(), QStringLiteral("z"));
-    EXPECT_TRUE(sql.record(1).oldValues.empty());
+    EXPECT_FALSE(sql.record(1).hasOldValues());
 }
 
 TEST(TXSQLCursor, DeleteKeepsTheCursorIndex) {
