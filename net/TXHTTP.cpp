@@ -5,6 +5,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "TXMainExec.h"
+
 TXHTTP::TXHTTP() = default;
 
 TXHTTP::~TXHTTP() {
@@ -130,16 +132,17 @@ void TXHTTP::finished() {
                                   .arg(item.received_)
                                   .arg(item.expectedSize_);
     }
-    endRunning(item.errorText_.isEmpty() ? OnGetEnd : OnGetError);
+    // the end is raised once the reply's signal has returned, so that a receiver may destroy
+    // the client (and with it the reply)
+    TXMainExec::instance().post(
+        &manager_, [this] { endRunning(current_->errorText_.isEmpty() ? OnGetEnd : OnGetError); });
 }
 
-bool TXHTTP::endRunning(const ItemEvent& event) {
+void TXHTTP::endRunning(const ItemEvent& event) {
     const std::weak_ptr<int> alive = alive_;
     std::unique_ptr<TXHTTPGetItem> item = std::move(current_);
     if (event) event(this, item.get());
-    if (alive.expired()) return false;
-    pump();
-    return true;
+    if (!alive.expired()) pump();
 }
 
 void TXHTTP::abort(const QString& name) {

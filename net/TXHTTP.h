@@ -12,7 +12,9 @@
 // length; otherwise (another status, no content length, a short body, a network error, a
 // body over the size cap, an abort of the running request) in OnGetError, with the reason in
 // the item's errorText(). A request aborted while it waits in the queue ends in OnGetAbort.
-// The events run on the main thread; a receiver may queue, abort or destroy the client.
+// The events run on the main thread. A receiver may queue and abort requests in any event,
+// and destroy the client in the events that end a request (OnGetEnd, OnGetError, OnGetAbort,
+// OnGetAllDone), which run outside the network layer's own signals.
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -74,9 +76,9 @@ private:
     void finished();
     // Fails the running request: the reply is aborted and its completion reports errorText.
     void failRunning(const QString& errorText);
-    // Raises the final event of the running item, frees it and runs the queue; answers false
-    // when a receiver destroyed the client.
-    bool endRunning(const ItemEvent& event);
+    // Raises the final event of the running item, frees it and runs the queue (unless a
+    // receiver destroyed the client).
+    void endRunning(const ItemEvent& event);
     int status() const;
 
     QString url_;
