@@ -118,6 +118,8 @@ TEST_F(DsConcurrencyTest, SemaphoresAreHeldUntilReleasedOrTheHolderLeaves) {
     EXPECT_EQ(b->notices.first(), QStringLiteral("UNKNOWNSEMAPHORE:SMF_PRJ"));
     EXPECT_EQ(outcome(*b, *sb), ssSemaphoreInUse);
     sa->semaphoreRelease(QStringLiteral("SMF_PRJ"), QStringLiteral("7"));
+    // The release has no reply: a round trip on the same connection shows it was handled.
+    ASSERT_NE(a->select(*sa, QStringLiteral("SELECT 1 FROM RDB$DATABASE")), nullptr);
     EXPECT_EQ(outcome(*b, *sb), ssSemaphoreAcquired);
     EXPECT_EQ(outcome(*a, *sa), ssSemaphoreInUse);
     // The holder's connection ends: the semaphore is free.
@@ -125,6 +127,7 @@ TEST_F(DsConcurrencyTest, SemaphoresAreHeldUntilReleasedOrTheHolderLeaves) {
     EXPECT_TRUE(DsTestClient::waitFor([&] { return outcome(*a, *sa) == ssSemaphoreAcquired; }));
     // Freeing the session frees it too.
     sa->freeSession();
+    ASSERT_NE(a->createSession(), nullptr);  // a round trip after the "FREE"
     auto c = connect();
     TXSQLSession* sc = c->createSession();
     EXPECT_EQ(outcome(*c, *sc), ssSemaphoreAcquired);

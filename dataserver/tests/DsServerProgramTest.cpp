@@ -125,3 +125,36 @@ TEST(DsServerProgramTest, StopsCleanlyOnSigtermRollingBackOpenTransactions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DsServerProgramTest, BacksUpAConfigurationWhileTheServerRuns) {
+    DsServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    {
+        DsTestClient client(server.port());
+        ASSERT_TRUE(client.check(QString()));
+        TXSQLSession* session = client.createSession();
+        ASSERT_EQ(client.command(*session, QStringLiteral("CREATE TABLE GUARDADO (ID INTEGER)"))
+                      .back()
+                      .state,
+                  ssCommandDone);
+    }
+    const QString file = server.folder() + QStringLiteral("/copia.fbk");
+    QString output;
+    EXPECT_EQ(server.runOnce({QStringLiteral("--backup"), QStringLiteral("ZOVOZAVAZIZ"), file}, {},
+                             &output),
+              0)
+        << output.toStdString();
+    QFile backup(file);
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(backup.readAll().contains("GUARDADO"));
+    EXPECT_EQ(
+        server.runOnce({QStringLiteral("--backup"), QStringLiteral("NADA"), file}, {}, &output), 1);
+    EXPECT_TRUE(output.contains(QStringLiteral("Unknown configuration"))) << output.toStdString();
+    // The server goes on serving.
+    DsTestClient client(server.port());
+    EXPECT_TRUE(client.check(QString()));
+}
+
+}  // namespace
