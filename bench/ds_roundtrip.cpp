@@ -1,0 +1,139 @@
+// Request/reply round trips through the DataServer (in this process, on a fresh embedded
+// database): a session asks again and again for a semaphore it holds, which the server
+// answers without touching the database, so the time is the transport, the connection
+// thread and the dispatch. The baseline is a bare socket ping-pong of a frame of the same
+// size against an echo server in the same run.
+// Last line: RESULT name=ds_roundtrip value=<round trips/s through the server>
+// baseline=<raw round trips/s> ratio=<server time / raw time>.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "DataServer.h"
+#include "DsLog.h"
+#include "FbEmbedded.h"
+#include "SessMessages.h"
+#include "TXData.h"
+#include "TXDataClient.h"
+#include "TXPackFrame.h"
+#include "TXTCPClientPack.h"
+
+namespace {
+
+constexpr int kRoundTrips = 20000;
+
+void runUntil(const std::function<bool()>& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Seconds for kRoundTrips semaphore requests through the server.
+double throughServer(TXSQLSession& session) {
+    int done = 0;
+    QElapsedTimer clock;
+    session.addNotify(
+        [&](TXSQLSession* s) {
+            if (s->state() != ssSemaphoreAcquired) std::abort();
+            if (++done < kRoundTrips)
+                s->semaphoreAcquire(QStringLiteral("SMF_PRJ"), {}, QStringLiteral("1"), false,
+                                    false);
+        },
+        &done);
+    clock.start();
+    session.semaphoreAcquire(QStringLiteral("SMF_PRJ"), {}, QStringLiteral("1"), false, false);
+    runUntil([&] { return done == kRoundTrips; });
+    session.removeNotify(&done);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// Seconds for kRoundTrips echoes of a frame of frameSize bytes on bare sockets.
+double rawEcho(qsizetype frameSize) {
+    QTcpServer echo;
+    echo.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&echo, &QTcpServer::newConnection, &echo, [&] {
+        QTcpSocket* peer = echo.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer,
+                         [peer] { peer->write(peer->readAll()); });
+    });
+    QTcpSocket socket;
+    const QByteArray frame(frameSize, 'f');
+    int done = 0;
+    qsizetype buffered = 0;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
+        buffered += socket.readAll().size();
+        while (buffered >= frameSize) {
+            buffered -= frameSize;
+            if (++done == kRoundTrips) return loop.quit();
+            socket.write(frame);
+        }
+    });
+    QElapsedTimer clock;
+    QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] {
+        clock.start();
+        socket.write(frame);
+    });
+    socket.connectToHost(QHostAddress::LocalHost, echo.serverPort());
+    loop.exec();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    FbEmbedded::useLockFolder(folder.filePath(QStringLiteral("locks")));
+    DsSettings settings =
+        DsSettings::createDefault(folder.filePath(QStringLiteral("dataserver.ini")), folder.path());
+    settings.setListen(QStringLiteral("127.0.0.1:0"));
+    DsLog log(folder.filePath(QStringLiteral("dataserver.log")));
+    DataServer server(settings, log);
+    server.listen();
+
+    TXTCPClientPack pack;
+    TXDataClient client;
+    client.setTCPClientPack(&pack);
+    client.setDefaultCFG(QStringLiteral("ZOVOZAVAZIZ"));
+    pack.setIP(QStringLiteral("127.0.0.1"));
+    pack.setPort(server.port());
+    pack.activate(-1);
+    runUntil([&] { return pack.clientID() != 0; });
+    bool checked = false;
+    client.OnAuthCheck = [&](TXDataClient*, const QString&, bool, int) { checked = true; };
+    client.checkCFG(QString(), QString());
+    runUntil([&] { return checked; });
+    TXSQLSession* session = client.createSession(QStringLiteral("bench"), QString(), {}, nullptr);
+    runUntil([&] { return session->state() == ssReady; });
+
+    // The request frame: service, command and body as the session sends them.
+    TXData body;
+    SessMessages::SemaphoreAcquireRequest{{0, QStringLiteral("ZOVOZAVAZIZ"), 1},
+                                          QStringLiteral("SMF_PRJ"),
+                                          {},
+                                          QStringLiteral("1"),
+                                          false,
+                                          false}
+        .write(body);
+    TXTCPPack request;
+    request.service = SessMessages::kService;
+    request.command = SessMessages::kSemaphoreAcquire;
+    request.data = body.finish();
+    const qsizetype frameSize = TXPackFrame::encode(request).size();
+
+    throughServer(*session);  // warm-up
+    const double serverTime = throughServer(*session);
+    const double rawTime = rawEcho(frameSize);
+    pack.deactivate();
+    server.stop();
+    std::printf("frame %lld bytes: server %.0f round trips/s, raw %.0f\n", (long long)frameSize,
+                kRoundTrips / serverTime, kRoundTrips / rawTime);
+    std::printf("RESULT name=ds_roundtrip value=%.0f baseline=%.0f ratio=%.3f\n",
+                kRoundTrips / serverTime, kRoundTrips / rawTime, serverTime / rawTime);
+    std::fflush(nullptr);
+    std::_Exit(0);  // see dataserver's main: the embedded engine's exit handlers are skipped
+}
