@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ScriptedPeer.h"
+#include "ScriptedSocksProxy.h"
 #include "TXFTP.h"
 #include "TestFtpServer.h"
 #include "XException.h"
@@ -187,6 +188,24 @@ TEST_F(FTPTest, NoServerListening) {
     ASSERT_TRUE(waitForEvents(1));
     EXPECT_TRUE(events.takeFirst().startsWith("connecterror "));
     EXPECT_EQ(ftp.operation(), fopDisconnected);
+}
+
+TEST_F(FTPTest, ThroughASocks5Proxy) {
+    ScriptedSocksProxy proxy;
+    ftp.setSocksIP("127.0.0.1");
+    ftp.setSocksPort(QString::number(proxy.port()));
+    ftp.setSocksUser("relay");
+    ftp.setSocksPassword("relay-pw");
+    connectReady();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ftp.downloadToStream("ips.txt", &buffer);
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(events.takeFirst(), QStringLiteral("done %1").arg(fopDownloadingStream));
+    EXPECT_EQ(buffer.data(), kList);
+    // the control connection and the data connection both went through the proxy
+    EXPECT_GE(proxy.connections(), 2);
+    EXPECT_EQ(proxy.credentials().value(0), QByteArray("relay:relay-pw"));
 }
 
 }  // namespace
