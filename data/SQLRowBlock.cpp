@@ -44,40 +44,43 @@ void writeAbsentRow(TXData& out) {
     out.putBool(false);
 }
 
-void readRow(TXData& in, const TXSQLStruct& structure, XVariant* values) {
+XVariant* readRow(TXData& in, const TXSQLStruct& structure, SQLValueStore& store) {
     const qint32 version = in.getInt();
     if (version != kVersion)
         throw XException(QStringLiteral("Incorrect version in TXSQLRecordLoadFromData ") +
                          QString::number(version) + QLatin1Char(' ') + QString::number(in.size()));
-    const int n = structure.fieldCount();
-    for (int i = 0; i < n; ++i) {
-        XVariant& v = values[i];
+    XVariant* first = nullptr;
+    for (int i = 0; i < structure.fieldCount(); ++i) {
+        XVariant* v = nullptr;
         if (in.getBool()) {
-            v = XVariant::null();
-            continue;
+            v = store.emplace([] { return XVariant::null(); });
+        } else {
+            switch (structure.field(i).type()) {
+                case sftString:
+                case sftBlob:
+                    v = store.emplace([&] { return XVariant::fromBytes(in.getStringBytes()); });
+                    break;
+                case sftInteger:
+                    v = store.emplace([&] { return XVariant::fromInt64(in.getInt64()); });
+                    break;
+                case sftCurrency:
+                    v = store.emplace(
+                        [&] { return XVariant::fromCurrencyScaled(in.getCurrencyScaled()); });
+                    break;
+                case sftFloat:
+                    v = store.emplace([&] { return XVariant::fromDouble(in.getExtended()); });
+                    break;
+                case sftDateTime:
+                    v = store.emplace([&] { return XVariant::fromDate(in.getExtended()); });
+                    break;
+                case sftUnknown:
+                    v = store.emplace([] { return XVariant(); });
+                    break;
+            }
         }
-        switch (structure.field(i).type()) {
-            case sftString:
-            case sftBlob:
-                v = XVariant::fromBytes(in.getStringBytes());
-                break;
-            case sftInteger:
-                v = XVariant::fromInt64(in.getInt64());
-                break;
-            case sftCurrency:
-                v = XVariant::fromCurrencyScaled(in.getCurrencyScaled());
-                break;
-            case sftFloat:
-                v = XVariant::fromDouble(in.getExtended());
-                break;
-            case sftDateTime:
-                v = XVariant::fromDate(in.getExtended());
-                break;
-            case sftUnknown:
-                v = XVariant();
-                break;
-        }
+        if (i == 0) first = v;
     }
+    return first;
 }
 
 }  // namespace SQLRowBlock

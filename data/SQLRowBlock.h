@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "SQLValueStore.h"
 #include "TXSQLStruct.h"
 #include "XVariant.h"
 
@@ -25,9 +26,10 @@ void writeRow(TXData& out, const TXSQLStruct& structure, const std::vector<XVari
 // A row slot the block leaves out.
 void writeAbsentRow(TXData& out);
 
-// Reads one row (after its present flag) into values, which holds one place per field of
-// the structure. Raises "Incorrect version in TXSQLRecordLoadFromData <version> <body size>"
-// on a wrong version and the TXData read errors on a short body.
-void readRow(TXData& in, const TXSQLStruct& structure, XVariant* values);
+// Reads one row (after its present flag), constructing its values one per field of the
+// structure in the store's current array; answers the first (nullptr without fields).
+// Raises "Incorrect version in TXSQLRecordLoadFromData <version> <body size>" on a wrong
+// version and the TXData read errors on a short body.
+XVariant* readRow(TXData& in, const TXSQLStruct& structure, SQLValueStore& store);
 
 }  // namespace SQLRowBlock

@@ -41,18 +41,9 @@ const XVariant& TXSQLRecordList::value(int rowIndex, int fieldIndex) const {
     return row(rowIndex).value(fieldIndex);
 }
 
-XVariant* TXSQLRecordList::allocateValues(qsizetype rows, int width, bool nulls) {
-    const qsizetype n = rows * width;
-    if (n <= 0) return nullptr;
-    auto values = std::make_unique<XVariant[]>(size_t(n));
-    if (nulls) std::fill_n(values.get(), n, TXSQLRecord::nullValue());
-    valueStore_.push_back(std::move(values));
-    return valueStore_.back().get();
-}
-
 void TXSQLRecordList::widen(TXSQLRecord& r) {
     const int width = structure_.fieldCount();
-    XVariant* values = allocateValues(1, width, true);
+    XVariant* values = valueStore_.nulls(width);
     std::copy_n(r.values, std::min(r.width, width), values);
     if (r.oldValues) {
         auto old = std::make_unique<XVariant[]>(size_t(width));
@@ -99,7 +90,7 @@ int TXSQLRecordList::insertRows(int position, int rowCount, TXSQLRecord::State s
     const int at = (position < 0 || position > size) ? size : position;
     if (rowCount <= 0) return at;
     const int width = structure_.fieldCount();
-    XVariant* values = allocateValues(rowCount, width, true);
+    XVariant* values = valueStore_.nulls(qsizetype(rowCount) * width);
     std::vector<TXSQLRecord> fresh(static_cast<size_t>(rowCount));
     for (int i = 0; i < rowCount; ++i) {
         fresh[size_t(i)].values = values ? values + qsizetype(i) * width : nullptr;
@@ -162,19 +153,15 @@ std::pair<qint32, qint32> TXSQLRecordList::loadRowBlock(TXData& in) {
         start = in.getInt();
         if (start < 0 || qint64(start) + blockCount > qint64(rows_.size()))
             throw XException(QStringLiteral("row block out of range in TXSQLRecordList.FetchIn"));
-        // one array for the block's rows, as many as the body can hold; each row decoded
-        // into it sets every one of its values
+        // one array for the block's rows, as many as the body can hold, into which the rows
+        // are decoded in place
         const int width = structure_.fieldCount();
         const qsizetype capacity =
             std::min<qsizetype>(blockCount, in.remaining() / minimumRowBytes(width));
-        XVariant* values = allocateValues(capacity, width, false);
-        qsizetype used = 0;
+        valueStore_.beginArray(capacity * width);
         for (qint32 i = 0; i < blockCount; ++i) {
             if (!in.getBool()) continue;
-            if (used == capacity) throw XException(QStringLiteral("Get error - bigger than pack"));
-            XVariant* rowValues = values ? values + used * width : nullptr;
-            SQLRowBlock::readRow(in, structure_, rowValues);
-            ++used;
+            XVariant* rowValues = SQLRowBlock::readRow(in, structure_, valueStore_);
             TXSQLRecord& slot = rows_[size_t(start + i)];
             // a row sent twice fills its slot again but is counted once
             if (slot.state == TXSQLRecord::Empty) ++loadedCount_;

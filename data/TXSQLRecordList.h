@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "SQLValueStore.h"
 #include "TXDataList.h"
 #include "TXObject.h"
 #include "TXSQLRecord.h"
@@ -67,9 +68,6 @@ public:
 
 private:
     void checkIndex(int index) const;
-    // A new array of the value store for rows x width values, null or (for values about to
-    // be decoded) empty.
-    XVariant* allocateValues(qsizetype rows, int width, bool nulls);
     // Gives a row a place for every field of the structure.
     void widen(TXSQLRecord& r);
     bool matchesFilter(const TXSQLRecord& r, const std::vector<std::pair<int, XVariant>>& f) const;
@@ -78,7 +76,7 @@ private:
     std::vector<TXSQLRecord> rows_;
     std::vector<TXSQLRecord> hidden_;
     std::vector<TXSQLRecord> deleted_;
-    std::vector<std::unique_ptr<XVariant[]>> valueStore_;
+    SQLValueStore valueStore_;
     TXDataList filterValues_;
     int loadedCount_ = 0;
     bool complete_ = true;
