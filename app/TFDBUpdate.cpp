@@ -80,7 +80,7 @@ const std::array<Stage, 5>& stages() {
         {10008, "1.0.8.fim",
          [](TXSQLSessionGUI& session) {
              command(session,
-                     QStringLiteral("UPDATE genotipagem SET digito_placa=:digito_placa  WHERE "
+                     QStringLiteral("UPDATE zovozavaziz SET digito_placa=:digito_placa  WHERE "
                                     "digito_placa is null"),
                      QStringLiteral("1.0.8.fim"),
                      [](TXSQL& sql) { sql.setParamInteger(QStringLiteral("digito_placa"), 0); });
@@ -88,7 +88,7 @@ const std::array<Stage, 5>& stages() {
         {10010, "1.0.10.fim",
          [](TXSQLSessionGUI& session) {
              command(session,
-                     QStringLiteral("UPDATE genotipagem SET tipo_amostra=:tipo_amostra  WHERE "
+                     QStringLiteral("UPDATE zovozavaziz SET tipo_amostra=:tipo_amostra  WHERE "
                                     "tipo_amostra is null"),
                      QStringLiteral("1.0.10.n1"),
                      [](TXSQL& sql) { sql.setParamInteger(QStringLiteral("tipo_amostra"), 0); });
@@ -105,7 +105,7 @@ const std::array<Stage, 5>& stages() {
         {10011, "1.0.11.fim",
          [](TXSQLSessionGUI& session) {
              command(session,
-                     QStringLiteral("UPDATE genotipagem SET status_prod=0, status_merge=0  WHERE "
+                     QStringLiteral("UPDATE zovozavaziz SET status_prod=0, status_merge=0  WHERE "
                                     "status_prod is null"),
                      QStringLiteral("1.0.11.fim"));
          }},

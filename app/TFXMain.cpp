@@ -217,7 +217,10 @@ void TFXMain::showLogin() {
 void TFXMain::loginFinished() {
     TXMainExec::instance().freeLater(login_);
     login_ = nullptr;
-    if (user_ && user_->isLogged() && !closing_ && !terminateRequested_) afterLogin();
+    // The login ends inside its session's reply; the hook runs after that handler returned.
+    TXMainExec::instance().post(this, [this] {
+        if (user_ && user_->isLogged() && !closing_ && !terminateRequested_) afterLogin();
+    });
 }
 
 // --- Frames
@@ -329,6 +332,8 @@ void TFXMain::shutDown() {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
+    // Frames hold sessions of the data client, so they go before it.
+    while (!frames_.empty()) frames_.back()->closeFrame(true);
     TXMainExec::instance().drain();
     user_.reset();
     TXThreadManager::instance().waitForAll();

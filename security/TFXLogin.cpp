@@ -607,7 +607,11 @@ void TFXLogin::closeSession() {
     TXSQLSession* session = session_;
     session_ = nullptr;
     session->removeNotify(this);
-    session->freeSession();
+    try {
+        session->freeSession();
+    } catch (const XException&) {
+        // the connection is gone; the server ends the session with it
+    }
 }
 
 void TFXLogin::sessionOutcome(TXSQLSession& session) {
