@@ -76,6 +76,8 @@ TEST_F(DsConcurrencyTest, SequenceBlocksAreUniqueAcrossClientsAndRestarts) {
     const Block returned = blocksOf(*a).front();
     sa->freeSequence(QStringLiteral("ITEM"), QStringLiteral("ID"), returned.first, returned.count);
     sa->freeSequence(QStringLiteral("ITEM"), QStringLiteral("ID"), 1, 5);
+    // Giving back has no reply: a round trip on the same connection shows it was handled.
+    ASSERT_NE(a->select(*sa, QStringLiteral("SELECT 1 FROM RDB$DATABASE")), nullptr);
     b->events.clear();
     requestBlocks(*sb, QStringLiteral("again"), 2, returned.count);
     ASSERT_TRUE(DsTestClient::waitFor([&] { return blocksOf(*b).size() == 2; }));
