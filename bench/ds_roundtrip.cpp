@@ -2,7 +2,7 @@
 // database): a session asks again and again for a semaphore it holds, which the server
 // answers without touching the database, so the time is the transport, the connection
 // thread and the dispatch. The baseline is a bare socket ping-pong of a frame of the same
-// size against an echo server in the same run.
+// size against an echo server on a thread of its own, in the same run.
 // Last line: RESULT name=ds_roundtrip value=<round trips/s through the server>
 // baseline=<raw round trips/s> ratio=<server time / raw time>.
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 #include "DataServer.h"
@@ -50,15 +51,48 @@ double throughServer(TXSQLSession& session) {
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// An echo server on a thread of its own, as the DataServer runs each connection.
+class EchoThread {
+public:
+    EchoThread() {
+        thread_.start();
+        QMetaObject::invokeMethod(
+            context_,
+            [this] {
+                server_ = new QTcpServer;
+                server_->listen(QHostAddress::LocalHost, 0);
+                QObject::connect(server_, &QTcpServer::newConnection, server_, [this] {
+                    QTcpSocket* peer = server_->nextPendingConnection();
+                    QObject::connect(peer, &QTcpSocket::readyRead, peer,
+                                     [peer] { peer->write(peer->readAll()); });
+                });
+                port_ = server_->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~EchoThread() {
+        QMetaObject::invokeMethod(
+            context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+        delete context_;
+    }
+    quint16 port() const { return port_; }
+
+private:
+    QThread thread_;
+    QObject* context_ = [this] {
+        auto* object = new QObject;
+        object->moveToThread(&thread_);
+        return object;
+    }();
+    QTcpServer* server_ = nullptr;
+    quint16 port_ = 0;
+};
+
 // Seconds for kRoundTrips echoes of a frame of frameSize bytes on bare sockets.
 double rawEcho(qsizetype frameSize) {
-    QTcpServer echo;
-    echo.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&echo, &QTcpServer::newConnection, &echo, [&] {
-        QTcpSocket* peer = echo.nextPendingConnection();
-        QObject::connect(peer, &QTcpSocket::readyRead, peer,
-                         [peer] { peer->write(peer->readAll()); });
-    });
+    EchoThread echo;
     QTcpSocket socket;
     const QByteArray frame(frameSize, 'f');
     int done = 0;
@@ -77,7 +111,7 @@ double rawEcho(qsizetype frameSize) {
         clock.start();
         socket.write(frame);
     });
-    socket.connectToHost(QHostAddress::LocalHost, echo.serverPort());
+    socket.connectToHost(QHostAddress::LocalHost, echo.port());
     loop.exec();
     return double(clock.nsecsElapsed()) / 1e9;
 }
