@@ -108,6 +108,7 @@ TEST(DsUpgradeTest, AnEmptyDatabaseIsUpgradedToTheSystemSchema) {
     ASSERT_TRUE(DsTestClient::waitFor([&] { return again.updated.has_value(); }, 120000));
     EXPECT_TRUE(*again.updated);
     client.client.unlockCFG(kCfg);
+    ASSERT_TRUE(DsTestClient::waitFor([&] { return again.unlocked.has_value(); }));
     EXPECT_TRUE(late.check(QString()));
 }
 
