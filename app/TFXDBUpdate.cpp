@@ -72,7 +72,11 @@ TFXDBUpdate::TFXDBUpdate(TXDataClient& dc, TFXMain& main)
         sessionFailed(QStringLiteral("Erro populando : sequence\r\n") + table + QLatin1Char('.') +
                       field + QStringLiteral("\r\n") + error);
     };
-    session_.loaded();
+    try {
+        session_.loaded();
+    } catch (const XException& e) {
+        XMessageSink::error(e.message());
+    }
 }
 
 TFXDBUpdate::~TFXDBUpdate() = default;
@@ -118,7 +122,7 @@ void TFXDBUpdate::AddConfiguration(const QString& cfg, const TXVersion& oldVersi
     sgUpdate_->setCell(QStringLiteral("oldv"), row, oldVersion.toString());
     sgUpdate_->setCell(QStringLiteral("newv"), row, newVersion.toString());
     setStatus(row, kStarting);
-    if (row == 0) dc_.lockCFG(cfg);
+    if (row == 0) lockRow(row);
 }
 
 // --- Locks
@@ -131,7 +135,7 @@ void TFXDBUpdate::LockResult(const QString& cfg, const QString& lockOrUnlock, bo
         ++grantedLocks_;
         rows_[size_t(row)].lockGranted = true;
         setStatus(row, kAwaitingExclusive);
-        if (row + 1 < rowCount()) dc_.lockCFG(rows_[size_t(row) + 1].cfg);
+        if (row + 1 < rowCount()) lockRow(row + 1);
         return;
     }
     setStatus(row, kAwaitingUpgrade);
@@ -155,6 +159,14 @@ void TFXDBUpdate::LockExclusive(const QString& cfg) {
     if (grantedLocks_ < rowCount()) return;
     for (int i = 0; i < rowCount(); ++i)
         if (rowStatus(i) == kExclusiveGranted) startUpgrade(i);
+}
+
+void TFXDBUpdate::lockRow(int row) {
+    try {
+        dc_.lockCFG(rows_[size_t(row)].cfg);
+    } catch (const XException& e) {
+        XMessageSink::error(e.message());
+    }
 }
 
 void TFXDBUpdate::startUpgrade(int row) {
@@ -292,18 +304,16 @@ void TFXDBUpdate::stepFinished(bool ok) {
 // --- Closing
 
 void TFXDBUpdate::closeEvent(QCloseEvent* event) {
-    if (allDone_) return event->accept();
-    if (main_.closing()) {
-        event->accept();
-        main_.terminateApplication();
-        return;
+    if (!allDone_ && !main_.closing()) {
+        if (!XMessageSink::confirm(
+                QStringLiteral("A atualização não está completa, sai da aplicação?"))) {
+            event->ignore();
+            return;
+        }
+        main_.setClosing(true);
     }
-    if (!XMessageSink::confirm(
-            QStringLiteral("A atualização não está completa, sai da aplicação?"))) {
-        event->ignore();
-        return;
-    }
-    main_.setClosing(true);
     event->accept();
-    main_.terminateApplication();
+    // Ends the modal run, so that whoever opened the window carries on.
+    done(allDone_ ? QDialog::Accepted : QDialog::Rejected);
+    if (!allDone_) main_.terminateApplication();
 }

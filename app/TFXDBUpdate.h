@@ -98,6 +98,8 @@ private:
     // closing flag and the program's end, and -1.
     int requireRow(const QString& cfg, const QString& what);
     void setStatus(int row, const QString& status);
+    // Asks for the row's lock; a request that cannot be sent is shown.
+    void lockRow(int row);
     void startUpgrade(int row);
     void checkCompletion();
     void fail(const QString& message);

@@ -399,6 +399,7 @@ std::vector<QString> TFMain::favouriteNames() const {
 }
 
 void TFMain::saveFavourites() {
+    if (!user()) return;
     const QByteArray body = Favourites::encode(favouriteNames());
     if (body == user()->favoritos()) return;
     if (!session_ || !session_->isReady()) {

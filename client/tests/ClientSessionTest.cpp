@@ -113,7 +113,8 @@ TEST_F(ClientSession, FirstRunUpgradeLoginRightsAndConnectionLoss) {
 
         ASSERT_TRUE(loginReady(*main));
         typeLogin(*main, QStringLiteral("ADMIN"), QStringLiteral("QUALQUER"));
-        ASSERT_TRUE(waitFor([&] { return !main->loginForm(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return !main->loginForm() && main->session(); }));  // after-login hook ran
         EXPECT_EQ(
             boxes_.texts(Kind::Warning),
             QStringList{QStringLiteral("Login permitido devido à falta de usuários cadastrados")});
@@ -172,10 +173,12 @@ TEST_F(ClientSession, FirstRunUpgradeLoginRightsAndConnectionLoss) {
     ASSERT_TRUE(loginReady(*main));
 
     typeLogin(*main, QStringLiteral("MARIA"), QStringLiteral("SEGREDO"));
-    ASSERT_TRUE(waitFor([&] { return !main->loginForm(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return !main->loginForm() && main->session(); }));  // after-login hook ran
     EXPECT_TRUE(boxes_.texts(Kind::Warning).isEmpty());
     EXPECT_EQ(visibleActions(*main), (QStringList{"LGENE", "LCULTURA"}));
-    EXPECT_EQ(main->statusText(0), QStringLiteral("MARIA / Maria Souza"));
+    EXPECT_EQ(main->statusText(0), QStringLiteral("MARIA"));  // the hook puts the code there
+    EXPECT_EQ(main->appUser()->name(), QStringLiteral("Maria Souza"));
     EXPECT_TRUE(
         TXUserRights::instance().HasRight(QStringLiteral("LPESSOA"), QStringLiteral("PRO")));
     EXPECT_FALSE(
