@@ -262,13 +262,19 @@ void TFXSel::CalledClosed(TFXFrame* called) {
     MarkSearch();
     const int remembered = sql->cursor();
     sql->first();
+    // the key of the record the frame showed, typed like the grid's own fields
     TXDataList key;
-    if (TXSelControl* sc = selControl())
-        for (const QString& name : sc->PrimaryKey.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            if (const XVariant* v = cad->DS.sql(cad->DE->Id())
-                                        ? &cad->DS.value(cad->DE->Id(), name.trimmed())
-                                        : nullptr)
-                key.set(name.trimmed(), *v);
+    if (TXSelControl* sc = selControl()) {
+        for (QString name : sc->PrimaryKey.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            name = name.trimmed();
+            const XVariant* v = cad->parameters().find(name);
+            const int field = sql->structure().findField(name);
+            if (!v || v->isNullOrEmpty() || field < 0) continue;
+            key.set(name, sql->structure().field(field).type() == sftInteger
+                              ? XVariant::fromInt64(v->toString().toLongLong())
+                              : *v);
+        }
+    }
     const bool found = key.count() > 0 && sql->recordCount() > 0 && sql->locate(key);
     if (cad->mode() != coInsert && !found) {
         sql->setCursor(remembered);

@@ -1,0 +1,12 @@
+#include "MasterDataFrames.h"
+
+#include "TFCulturaCad.h"
+#include "TFCulturaSel.h"
+#include "TXFrameClass.h"
+
+void MasterDataFrames::registerAll() {
+    TXFrameClass::add({kCulturaSel, TXFrameBase::Kind::Selection,
+                       [](QWidget* parent) -> TXFrameBase* { return new TFCulturaSel(parent); }});
+    TXFrameClass::add({kCulturaCad, TXFrameBase::Kind::RecordEditing,
+                       [](QWidget* parent) -> TXFrameBase* { return new TFCulturaCad(parent); }});
+}
