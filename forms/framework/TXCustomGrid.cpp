@@ -180,10 +180,6 @@ void TXCustomGrid::scheduleRepaint() {
     });
 }
 
-void TXCustomGrid::paintNow() {
-    viewport()->repaint();
-}
-
 // --- Drawing
 
 void TXCustomGrid::paintEvent(QPaintEvent* event) {

@@ -59,8 +59,7 @@ public:
     std::function<void(TXCustomGrid* sender, int x, int y)> OnColumnDblClick;
     std::function<void(TXCustomGrid* sender)> OnDblClick;
 
-    // Paints the visible rows now (benchmarks and screenshots).
-    void paintNow();
+    // Paint passes so far (benchmarks).
     int paintCount() const { return paintCount_; }
 
 protected:

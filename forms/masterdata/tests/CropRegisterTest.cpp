@@ -251,4 +251,45 @@ TEST_F(CropRegisterTest, EditingACropAnotherSessionDeletedIsRefused) {
               QStringList{QString::fromUtf8("Este registro não está disponível")});
 }
 
+// Adds the crops with the ids from .. to.
+void fillCrops(DsTestClient& client, TXSQLSession& session, int from, int to) {
+    const auto events = client.command(
+        session, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = %1; BEGIN "
+                                "WHILE (i <= %2) DO BEGIN "
+                                "INSERT INTO CULTURA VALUES (:i, 'C' || :i); i = i + 1; END END")
+                     .arg(from)
+                     .arg(to));
+    ASSERT_EQ(events.back().state, ssCommandDone) << events.back().error.toStdString();
+}
+
+TEST_F(CropRegisterTest, LargeSearchesAskOrAreRefused) {
+    fillCrops(*client, *checker, 3, 1001);
+    boxes.answerNo();
+    sel = qobject_cast<TFCulturaSel*>(TFXFrame::openFrame(
+        *TXFrameClass::find(MasterDataFrames::kCulturaSel), nullptr, {}, nullptr, 0));
+    ASSERT_TRUE(waitFor([&] { return !boxes.shown().isEmpty() && sel->BSearch->isEnabled(); }));
+    EXPECT_EQ(
+        boxes.texts(XMessageSink::Kind::Confirmation),
+        QStringList{QString::fromUtf8("Esta pesquisa retornará 1.001 registros.\r\nContinua?")});
+    EXPECT_EQ(sel->SG->ItemCount(), 0);
+
+    // yes: every row arrives and the list can be walked
+    boxes.clear();
+    boxes.answerYes();
+    sel->BSearch->click();
+    ASSERT_TRUE(waitFor([&] {
+        return sel->SG->SQL() && sel->SG->SQL()->isComplete() && sel->BSearch->isEnabled();
+    }));
+    EXPECT_EQ(sel->SG->ItemCount(), 1001);
+
+    fillCrops(*client, *checker, 1002, 30001);
+    boxes.clear();
+    sel->BSearch->click();
+    ASSERT_TRUE(waitFor([&] { return !boxes.shown().isEmpty() && sel->BSearch->isEnabled(); }));
+    EXPECT_EQ(boxes.texts(XMessageSink::Kind::Warning),
+              QStringList{QString::fromUtf8("Esta pesquisa retornará 30.001 registros.\r\n"
+                                            "Faça uma pesquisa mais específica")});
+    EXPECT_EQ(sel->SG->ItemCount(), 0);
+}
+
 }  // namespace
