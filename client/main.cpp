@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "MasterDataFrames.h"
 #include "TFMain.h"
 #include "XException.h"
 #include "XInstallSettings.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         XMessageBox::current().error(e.message());
         return 1;
     }
+    MasterDataFrames::registerAll();
     auto mainWindow = std::make_unique<TFMain>(XPath::programFolder());
     mainWindow->show();
     const int code = application.exec();
