@@ -3,11 +3,11 @@
 // against a plain TXData read of the same bytes that keeps nothing (the baseline, same run).
 // Last line: RESULT name=rowblock value=<ms per block> baseline=<ms per block of the plain
 // read> ratio=<value/baseline>; lower is better, the target is a ratio of 2 or less.
-#include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "SQLRowBlock.h"
 #include "TXData.h"
 #include "TXSQL.h"
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kRows = 10'000;
-constexpr qint64 kMinimumNs = 300'000'000;
-constexpr int kTrials = 5;
 
 TXSQLStruct rowStruct() {
     TXSQLStruct st;
@@ -92,23 +90,6 @@ qint64 plainRead(const TXSQLStruct& st, const QByteArray& block) {
     return check;
 }
 
-// Best time in ns per run of work, over several trials each long enough to measure.
-double bestNsPerRun(const std::function<void()>& work) {
-    double best = 0;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 runs = 0;
-        do {
-            work();
-            ++runs;
-        } while (timer.nsecsElapsed() < kMinimumNs);
-        const double ns = double(timer.nsecsElapsed()) / double(runs);
-        if (trial == 0 || ns < best) best = ns;
-    }
-    return best;
-}
-
 }  // namespace
 
 int main() {
@@ -118,8 +99,8 @@ int main() {
     volatile qint64 sink = 0;
 
     const double decodeNs =
-        bestNsPerRun([&] { sink = sink + decodeIntoRecordList(fields, block); });
-    const double readNs = bestNsPerRun([&] { sink = sink + plainRead(st, block); });
+        BenchTiming::bestNsPerRun([&] { sink = sink + decodeIntoRecordList(fields, block); });
+    const double readNs = BenchTiming::bestNsPerRun([&] { sink = sink + plainRead(st, block); });
 
     std::printf("block: %lld bytes, %d rows\n", static_cast<long long>(block.size()), kRows);
     std::printf("RESULT name=rowblock value=%.3f baseline=%.3f ratio=%.3f\n", decodeNs / 1e6,

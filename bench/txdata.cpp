@@ -3,20 +3,18 @@
 // travel in). The baseline is a memcpy of the same bytes in the same run.
 // Last line: RESULT name=txdata value=<MB/s> baseline=<MB/s of memcpy> ratio=<value/baseline>,
 // where value counts the block's bytes once per write plus read.
-#include <QElapsedTimer>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "TXData.h"
 
 namespace {
 
 constexpr int kRows = 1000;
 constexpr int kColumns = 7;
-constexpr qint64 kMinimumNs = 300'000'000;
-constexpr int kTrials = 5;
 
 std::vector<XVariant> makeRows() {
     std::vector<XVariant> values;
@@ -48,23 +46,6 @@ qint64 readBlock(const QByteArray& bytes) {
     return check;
 }
 
-// Best time in ns per run of work, over several trials each long enough to measure.
-double bestNsPerRun(const std::function<void()>& work) {
-    double best = 0;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 runs = 0;
-        do {
-            work();
-            ++runs;
-        } while (timer.nsecsElapsed() < kMinimumNs);
-        const double ns = double(timer.nsecsElapsed()) / double(runs);
-        if (trial == 0 || ns < best) best = ns;
-    }
-    return best;
-}
-
 double megabytesPerSecond(qsizetype bytes, double ns) {
     return double(bytes) / ns * 1e9 / 1e6;
 }
@@ -76,10 +57,11 @@ int main() {
     const QByteArray block = writeBlock(values);
     volatile qint64 sink = 0;
 
-    const double writeNs = bestNsPerRun([&] { sink = sink + writeBlock(values).size(); });
-    const double readNs = bestNsPerRun([&] { sink = sink + readBlock(block); });
+    const double writeNs =
+        BenchTiming::bestNsPerRun([&] { sink = sink + writeBlock(values).size(); });
+    const double readNs = BenchTiming::bestNsPerRun([&] { sink = sink + readBlock(block); });
     QByteArray copy(block.size(), Qt::Uninitialized);
-    const double copyNs = bestNsPerRun([&] {
+    const double copyNs = BenchTiming::bestNsPerRun([&] {
         std::memcpy(copy.data(), block.constData(), size_t(block.size()));
         sink = sink + copy[copy.size() / 2];
     });
