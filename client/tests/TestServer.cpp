@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QRegularExpression>
 #include <QThread>
 
 #include "TXSQL.h"
@@ -15,35 +14,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
         QThread::msleep(2);
     }
     return true;
-}
-
-TestServer::TestServer() {
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral(DATASERVER_EXECUTABLE),
-                   {QStringLiteral("--data"), dir_.path(), QStringLiteral("--listen"),
-                    QStringLiteral("127.0.0.1:0")});
-    static const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
-    QByteArray out;
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
-        process_.waitForReadyRead(100);
-        out += process_.readAllStandardOutput();
-        const auto match = listening.match(QString::fromLatin1(out));
-        if (match.hasMatch()) {
-            port_ = quint16(match.captured(1).toUInt());
-            break;
-        }
-    }
-}
-
-TestServer::~TestServer() {
-    kill();
-}
-
-void TestServer::kill() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished(10000);
 }
 
 SqlClient::SqlClient(quint16 port) {

@@ -1,29 +1,17 @@
 #pragma once
 // The dataserver program on a fresh temporary database and a free loopback port, and a
 // plain SQL client of the real client classes to prepare and inspect the database.
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
+#include "DsTestSupport.h"
 #include "TXDataClient.h"
 #include "TXSQLSession.h"
 #include "TXTCPClientPack.h"
 
-class TestServer {
-public:
-    TestServer();
-    ~TestServer();
-    quint16 port() const { return port_; }
-    // Kills the server at once (a crash as the client sees it).
-    void kill();
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    quint16 port_ = 0;
-};
+// The dataserver program on a fresh temporary folder, shared with the server's own tests.
+using TestServer = DsServerProcess;
 
 class SqlClient {
 public:

@@ -38,10 +38,13 @@ DsServerProcess::DsServerProcess(const QStringList& extra,
 }
 
 DsServerProcess::~DsServerProcess() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
+    kill();
+}
+
+void DsServerProcess::kill() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(10000);
 }
 
 QString DsServerProcess::settingsFile() const {

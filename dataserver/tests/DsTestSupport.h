@@ -33,6 +33,8 @@ public:
     QString logText() const;
     // Sends SIGTERM and waits for the exit; true when it exited with code 0.
     bool terminate();
+    // Kills the server at once (a crash as its clients see it).
+    void kill();
     // Runs the program once with args on the same folder, stdin given; returns the code.
     int runOnce(const QStringList& args, const QByteArray& input = {},
                 QString* output = nullptr) const {
