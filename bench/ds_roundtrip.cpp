@@ -10,27 +10,19 @@
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 
-#include "DataServer.h"
-#include "DsLog.h"
-#include "FbEmbedded.h"
+#include "BenchDataServer.h"
 #include "SessMessages.h"
 #include "TXData.h"
-#include "TXDataClient.h"
 #include "TXPackFrame.h"
-#include "TXTCPClientPack.h"
 
 namespace {
 
 constexpr int kRoundTrips = 20000;
 
-void runUntil(const std::function<bool()>& done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
+using BenchDataServer::runUntil;
 
 // Seconds for kRoundTrips semaphore requests through the server.
 double throughServer(TXSQLSession& session) {
@@ -120,29 +112,9 @@ double rawEcho(qsizetype frameSize) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    FbEmbedded::useLockFolder(folder.filePath(QStringLiteral("locks")));
-    DsSettings settings =
-        DsSettings::createDefault(folder.filePath(QStringLiteral("dataserver.ini")), folder.path());
-    settings.setListen(QStringLiteral("127.0.0.1:0"));
-    DsLog log(folder.filePath(QStringLiteral("dataserver.log")));
-    DataServer server(settings, log);
-    server.listen();
-
-    TXTCPClientPack pack;
-    TXDataClient client;
-    client.setTCPClientPack(&pack);
-    client.setDefaultCFG(QStringLiteral("ZOVOZAVAZIZ"));
-    pack.setIP(QStringLiteral("127.0.0.1"));
-    pack.setPort(server.port());
-    pack.activate(-1);
-    runUntil([&] { return pack.clientID() != 0; });
-    bool checked = false;
-    client.OnAuthCheck = [&](TXDataClient*, const QString&, bool, int) { checked = true; };
-    client.checkCFG(QString(), QString());
-    runUntil([&] { return checked; });
-    TXSQLSession* session = client.createSession(QStringLiteral("bench"), QString(), {}, nullptr);
-    runUntil([&] { return session->state() == ssReady; });
+    BenchDataServer::Server ds;
+    BenchDataServer::Client bench(ds.server.port());
+    TXSQLSession* session = bench.session;
 
     // The request frame: service, command and body as the session sends them.
     TXData body;
@@ -162,8 +134,8 @@ int main(int argc, char** argv) {
     throughServer(*session);  // warm-up
     const double serverTime = throughServer(*session);
     const double rawTime = rawEcho(frameSize);
-    pack.deactivate();
-    server.stop();
+    bench.pack.deactivate();
+    ds.server.stop();
     std::printf("frame %lld bytes: server %.0f round trips/s, raw %.0f\n", (long long)frameSize,
                 kRoundTrips / serverTime, kRoundTrips / rawTime);
     std::printf("RESULT name=ds_roundtrip value=%.0f baseline=%.0f ratio=%.3f\n",

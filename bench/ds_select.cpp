@@ -6,17 +6,13 @@
 // directly> ratio=<server time / direct time>.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
-#include "DataServer.h"
-#include "DsLog.h"
+#include "BenchDataServer.h"
 #include "FbAttachment.h"
-#include "FbEmbedded.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "TXDataClient.h"
-#include "TXTCPClientPack.h"
 
 namespace {
 
@@ -24,10 +20,7 @@ constexpr int kRows = 100000;
 constexpr int kPasses = 3;
 const QString kSelect = QStringLiteral("SELECT ID, NOME, VALOR, CRIADO FROM LINHA ORDER BY ID");
 
-void runUntil(const std::function<bool()>& done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
+using BenchDataServer::runUntil;
 
 void fill(const FbConnectParams& database) {
     FbAttachment attachment(database);
@@ -89,34 +82,12 @@ double readThroughServer(TXDataClient& client, TXSQLSession& session, int pass) 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    FbEmbedded::useLockFolder(folder.filePath(QStringLiteral("locks")));
-    DsSettings settings =
-        DsSettings::createDefault(folder.filePath(QStringLiteral("dataserver.ini")), folder.path());
-    settings.setListen(QStringLiteral("127.0.0.1:0"));
-    DsLog log(folder.filePath(QStringLiteral("dataserver.log")));
-    DataServer server(settings, log);
-    server.listen();
-    const FbConnectParams database = settings.configurations().front().database;
+    BenchDataServer::Server ds;
+    const FbConnectParams database = ds.settings.configurations().front().database;
     fill(database);
-
-    TXTCPClientPack pack;
-    TXDataClient client;
-    client.setTCPClientPack(&pack);
-    client.setDefaultCFG(QStringLiteral("ZOVOZAVAZIZ"));
-    pack.setIP(QStringLiteral("127.0.0.1"));
-    pack.setPort(server.port());
-    pack.activate(-1);
-    runUntil([&] { return pack.clientID() != 0; });
-    bool checked = false;
-    client.OnAuthCheck = [&](TXDataClient*, const QString&, bool ok, int) {
-        if (!ok) std::abort();
-        checked = true;
-    };
-    client.checkCFG(QString(), QString());
-    runUntil([&] { return checked; });
-    TXSQLSession* session = client.createSession(QStringLiteral("bench"), QString(), {}, nullptr);
-    runUntil([&] { return session->state() == ssReady; });
+    BenchDataServer::Client bench(ds.server.port());
+    TXDataClient& client = bench.client;
+    TXSQLSession* session = bench.session;
 
     readThroughServer(client, *session, -1);  // warm-up
     readDirectly(database);
@@ -130,8 +101,8 @@ int main(int argc, char** argv) {
         std::printf("pass %d: server %8.0f rows/s, direct %8.0f rows/s, ratio %.2f\n", pass,
                     kRows / viaServer, kRows / direct, viaServer / direct);
     }
-    pack.deactivate();
-    server.stop();
+    bench.pack.deactivate();
+    ds.server.stop();
     const double rows = double(kRows) * kPasses;
     std::printf("RESULT name=ds_select value=%.0f baseline=%.0f ratio=%.3f\n", rows / serverTime,
                 rows / directTime, serverTime / directTime);
