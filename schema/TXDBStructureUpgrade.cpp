@@ -122,61 +122,62 @@ private:
                     [&manager, &table] { manager.AddPrimaryKey(table); });
             }
         }
-        for (int k = 0; k < table.uniqueKeys().count(); ++k) {
-            const TXDBUniqueKey& unique = *table.uniqueKeys().at(k);
-            const QString subject = table.name() + "." + unique.name();
-            const int liveIndex = live != nullptr ? indexOf(live->uniqueKeys(), unique.name()) : -1;
-            if (liveIndex >= 0 && sameColumns(unique, *live->uniqueKeys().at(liveIndex))) continue;
-            if (liveIndex >= 0) {
-                add("Removendo chave única " + subject, [&manager, live, liveIndex, subject] {
-                    manager.RunStep(manager.DropUniqueKeySQL(*live, liveIndex), "DropUniqueKey",
-                                    subject);
-                });
-            }
-            add("Criando chave única " + subject, [&manager, &table, k, subject] {
-                manager.RunStep(manager.AddUniqueKeySQL(table, k), "AddUniqueKey", subject);
-            });
-        }
+        planRelations(
+            table, [](const TXDBTable& t) -> const auto& { return t.uniqueKeys(); },
+            QStringLiteral("chave única"),
+            [](const TXDBUniqueKey& script, const TXDBUniqueKey& existing) {
+                return sameColumns(script, existing);
+            },
+            &TXDBManagerInterbase::DropUniqueKeySQL, "DropUniqueKey",
+            &TXDBManagerInterbase::AddUniqueKeySQL, "AddUniqueKey");
     }
 
     void planForeignKeys(const TXDBTable& table) {
-        TXDBManagerInterbase& manager = manager_;
-        TXDBTable* live = liveTable(table);
-        for (int k = 0; k < table.foreignKeys().count(); ++k) {
-            const TXDBForeignKey& foreign = *table.foreignKeys().at(k);
-            const QString subject = table.name() + "." + foreign.name();
-            const int liveIndex =
-                live != nullptr ? indexOf(live->foreignKeys(), foreign.name()) : -1;
-            if (liveIndex >= 0 && sameForeignKey(foreign, *live->foreignKeys().at(liveIndex)))
-                continue;
-            if (liveIndex >= 0) {
-                add("Removendo chave estrangeira " + subject, [&manager, live, liveIndex, subject] {
-                    manager.RunStep(manager.DropForeignKeySQL(*live, liveIndex), "DropForeignKey",
-                                    subject);
-                });
-            }
-            add("Criando chave estrangeira " + subject, [&manager, &table, k, subject] {
-                manager.RunStep(manager.AddForeignKeySQL(table, k), "AddForeignKey", subject);
-            });
-        }
+        planRelations(
+            table, [](const TXDBTable& t) -> const auto& { return t.foreignKeys(); },
+            QStringLiteral("chave estrangeira"),
+            [this](const TXDBForeignKey& script, const TXDBForeignKey& existing) {
+                return sameForeignKey(script, existing);
+            },
+            &TXDBManagerInterbase::DropForeignKeySQL, "DropForeignKey",
+            &TXDBManagerInterbase::AddForeignKeySQL, "AddForeignKey");
     }
 
     void planIndexes(const TXDBTable& table) {
+        planRelations(
+            table, [](const TXDBTable& t) -> const auto& { return t.indexes(); },
+            QStringLiteral("índice"),
+            [](const TXDBIndex& script, const TXDBIndex& existing) {
+                return existing.unique() == script.unique() && sameColumns(script, existing);
+            },
+            &TXDBManagerInterbase::DropIndexSQL, "DropIndex", &TXDBManagerInterbase::CreateIndexSQL,
+            "CreateIndex");
+    }
+
+    // Plans one kind of named relation of a table (unique keys, foreign keys, indexes): one
+    // the catalogue lacks is created; one it holds differently is dropped and created again.
+    template <class List, class Same>
+    void planRelations(const TXDBTable& table, List list, const QString& kind, Same same,
+                       QString (TXDBManagerInterbase::*dropSQL)(const TXDBTable&, int),
+                       const char* dropStep,
+                       QString (TXDBManagerInterbase::*addSQL)(const TXDBTable&, int),
+                       const char* addStep) {
         TXDBManagerInterbase& manager = manager_;
-        TXDBTable* live = liveTable(table);
-        for (int k = 0; k < table.indexes().count(); ++k) {
-            const TXDBIndex& index = *table.indexes().at(k);
-            const QString subject = table.name() + "." + index.name();
-            const int liveIndex = live != nullptr ? indexOf(live->indexes(), index.name()) : -1;
+        const TXDBTable* live = liveTable(table);
+        for (int k = 0; k < list(table).count(); ++k) {
+            const auto& relation = *list(table).at(k);
+            const QString subject = table.name() + "." + relation.name();
+            const int liveIndex = live != nullptr ? indexOf(list(*live), relation.name()) : -1;
+            if (liveIndex >= 0 && same(relation, *list(*live).at(liveIndex))) continue;
             if (liveIndex >= 0) {
-                const TXDBIndex& existing = *live->indexes().at(liveIndex);
-                if (existing.unique() == index.unique() && sameColumns(index, existing)) continue;
-                add("Removendo índice " + subject, [&manager, live, liveIndex, subject] {
-                    manager.RunStep(manager.DropIndexSQL(*live, liveIndex), "DropIndex", subject);
-                });
+                add("Removendo " + kind + " " + subject,
+                    [&manager, live, liveIndex, subject, dropSQL, dropStep] {
+                        manager.RunStep((manager.*dropSQL)(*live, liveIndex),
+                                        QString::fromLatin1(dropStep), subject);
+                    });
             }
-            add("Criando índice " + subject, [&manager, &table, k, subject] {
-                manager.RunStep(manager.CreateIndexSQL(table, k), "CreateIndex", subject);
+            add("Criando " + kind + " " + subject, [&manager, &table, k, subject, addSQL, addStep] {
+                manager.RunStep((manager.*addSQL)(table, k), QString::fromLatin1(addStep), subject);
             });
         }
     }
