@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QFile>
 #include <QSaveFile>
 
 #include "TXThreadManager.h"
@@ -177,7 +178,7 @@ void TXFTP::downloadToStream(const QString& remoteName, QIODevice* stream) {
                 result.text = QStringLiteral("file is over the limit of %1 bytes").arg(maxSize);
         }
         reply(generation, [this, result, data] {
-            Result end = result;
+            Result end = abortedByReceiver(result);
             if (end.ok && targetStream_ && targetStream_->write(*data) != data->size())
                 end = {false, CURLE_WRITE_ERROR, targetStream_->errorString()};
             targetStream_ = nullptr;
@@ -220,8 +221,20 @@ void TXFTP::downloadToFile(const QString& remoteName, const QString& localName) 
             if (result.ok && !file.commit())
                 result = {false, CURLE_WRITE_ERROR, file.errorString()};
         }
-        reply(generation, [this, result] { requestEnded(result); });
+        reply(generation, [this, result, localName] {
+            const Result end = abortedByReceiver(result);
+            // the transfer outran the receiver's abort: the finished file goes as well
+            if (result.ok && !end.ok) QFile::remove(localName);
+            requestEnded(end);
+        });
     });
+}
+
+TXFTP::Result TXFTP::abortedByReceiver(const Result& result) const {
+    // Progress reaches the receiver after the worker has moved on, so a short transfer may
+    // finish before an abort is seen; the request still ends as the receiver asked.
+    if (!result.ok || !cancel_->load()) return result;
+    return {false, CURLE_ABORTED_BY_CALLBACK, QStringLiteral("transfer aborted")};
 }
 
 void TXFTP::requestEnded(const Result& result) {

@@ -115,6 +115,7 @@ private:
     // Runs f on the main thread unless the request it belongs to was cancelled since.
     void reply(quint64 generation, std::function<void()> f);
     void connectEnded(const Result& result);
+    Result abortedByReceiver(const Result& result) const;
     void requestEnded(const Result& result);
     void progress(qint64 count);
 
