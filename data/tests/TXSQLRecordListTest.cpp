@@ -6,20 +6,11 @@
 #include "TXSQL.h"
 #include "WireBytes.h"
 #include "XDateTime.h"
-#include "XException.h"
+#include "XExceptionText.h"
 
 using namespace WireBytes;
 
 namespace {
-
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const XException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 // Field list of ID integer, NOME string(30), PRECO currency, PESO float, QUANDO date-time,
 // ARQ blob, X unknown.
@@ -96,7 +87,7 @@ TEST(TXSQLFieldList, DamagedListsRaiseAndKeepTheFields) {
         TXSQLStruct st;
         st.addField("KEEP", sftInteger);
         TXData in(bytes);
-        EXPECT_EQ(errorOf([&] { st.loadFieldList(in); }), message);
+        EXPECT_EQ(XExceptionText::of([&] { st.loadFieldList(in); }), message);
         EXPECT_EQ(st.fieldCount(), 1);
     }
 }
@@ -174,7 +165,7 @@ TEST(TXSQLRowBlock, DamagedBlocksRaiseWithoutTouchingOtherSlots) {
         TXSQL sql;
         prepare(sql, 2);
         TXData in(bytes);
-        EXPECT_EQ(errorOf([&] { sql.loadRowBlock(in); }), message);
+        EXPECT_EQ(XExceptionText::of([&] { sql.loadRowBlock(in); }), message);
         EXPECT_EQ(sql.loadedCount(), 0);
         EXPECT_EQ(sql.rowState(1), TXSQLRecord::Empty);
         EXPECT_EQ(sql.recordCount(), 2);
@@ -250,7 +241,7 @@ TEST(TXSQLFilter, RefusesUnknownAndIncomparableFields) {
         load(sql, i32(1) + i32(1) + i32(0) + fullRow(1, "a"));
         sql.filterValues().set("ID", XVariant::fromInt(2));
         sql.filterValues().set(field, XVariant::fromInt(1));
-        EXPECT_EQ(errorOf([&] { sql.setFiltered(true); }), message);
+        EXPECT_EQ(XExceptionText::of([&] { sql.setFiltered(true); }), message);
         EXPECT_FALSE(sql.isFiltered());
         EXPECT_EQ(sql.recordCount(), 1);
     }
@@ -259,7 +250,7 @@ TEST(TXSQLFilter, RefusesUnknownAndIncomparableFields) {
 TEST(TXSQLRowBlock, ARowCountBeyondTheLimitIsRefused) {
     TXSQL sql;
     TXData fields(allTypesFieldList());
-    EXPECT_EQ(errorOf([&] { sql.loadStructure(TXSQLRecordList::kMaxRows + 1, fields); }),
+    EXPECT_EQ(XExceptionText::of([&] { sql.loadStructure(TXSQLRecordList::kMaxRows + 1, fields); }),
               QStringLiteral("Too many rows in TXSQLRecordList: 10000001"));
     EXPECT_EQ(sql.recordCount(), 0);
 }

@@ -8,20 +8,11 @@
 #include "TXData.h"
 #include "TXSQL.h"
 #include "WireBytes.h"
-#include "XException.h"
+#include "XExceptionText.h"
 
 using namespace WireBytes;
 
 namespace {
-
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const XException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 // A statement with fields ID (integer) and NOME (string) and the given loaded rows.
 void loadRows(TXSQL& sql, const std::vector<std::pair<qint64, QString>>& rows) {
@@ -115,8 +106,9 @@ TEST(TXSQLParams, EntriesCarryTheTypeLetterAndNullsAStar) {
     EXPECT_EQ(p.find("Cpreco")->toCurrencyScaled(), 12500);
     EXPECT_EQ(p.find("Dquando")->type(), XVariant::Date);
     EXPECT_EQ(p.find("Barq")->rawBytes(), QByteArray("\x00\x01", 2));
-    EXPECT_EQ(errorOf([&] { sql.setParamForType("x", sftUnknown, XVariant::fromInt(1)); }),
-              QStringLiteral("Invalid parameter type for field x"));
+    EXPECT_EQ(
+        XExceptionText::of([&] { sql.setParamForType("x", sftUnknown, XVariant::fromInt(1)); }),
+        QStringLiteral("Invalid parameter type for field x"));
 }
 
 TEST(TXSQLBody, IsByteExact) {
@@ -158,7 +150,7 @@ TEST(TXSQLBody, ReadsBackAndRejectsDamage) {
     };
     for (const auto& [raw, message] : damaged) {
         TXData d(raw);
-        EXPECT_EQ(errorOf([&] { SQLStatementBody::read(d); }), message);
+        EXPECT_EQ(XExceptionText::of([&] { SQLStatementBody::read(d); }), message);
     }
 }
 
@@ -169,15 +161,17 @@ TEST(TXSQLCursor, AccessOutsideTheRowsRaises) {
     EXPECT_EQ(sql.value("nome").toString(), QStringLiteral("a"));
     sql.setCursor(-5);
     EXPECT_TRUE(sql.isBOF());
-    EXPECT_EQ(errorOf([&] { sql.value("id"); }), QStringLiteral("Error accessing BOF"));
+    EXPECT_EQ(XExceptionText::of([&] { sql.value("id"); }), QStringLiteral("Error accessing BOF"));
     sql.setCursor(99);
     EXPECT_EQ(sql.cursor(), 2);
     EXPECT_TRUE(sql.isEOF());
-    EXPECT_EQ(errorOf([&] { sql.setValue("id", XVariant::fromInt(1)); }),
+    EXPECT_EQ(XExceptionText::of([&] { sql.setValue("id", XVariant::fromInt(1)); }),
               QStringLiteral("Error accessing EOF"));
-    EXPECT_EQ(errorOf([&] { sql.valueAt(2, "id"); }), QStringLiteral("Error accessing EOF"));
-    EXPECT_EQ(errorOf([&] { sql.valueAt(-1, "id"); }), QStringLiteral("Error accessing BOF"));
-    EXPECT_EQ(errorOf([&] { sql.valueAt(0, "idade"); }),
+    EXPECT_EQ(XExceptionText::of([&] { sql.valueAt(2, "id"); }),
+              QStringLiteral("Error accessing EOF"));
+    EXPECT_EQ(XExceptionText::of([&] { sql.valueAt(-1, "id"); }),
+              QStringLiteral("Error accessing BOF"));
+    EXPECT_EQ(XExceptionText::of([&] { sql.valueAt(0, "idade"); }),
               QStringLiteral("Field [idade] not found in sql  contendo :\r\nID\r\nNOME\r\n\r\n"));
 }
 
@@ -272,7 +266,8 @@ TEST(TXSQLCursor, SavedCursorSuspendsAndRestoresTheFilter) {
     EXPECT_TRUE(sql.isFiltered());
     EXPECT_EQ(sql.cursor(), 1);
     EXPECT_EQ(sql.value("id").toInt(), 3);
-    EXPECT_EQ(errorOf([&] { sql.restoreCursor(); }), QStringLiteral("No saved cursor to restore"));
+    EXPECT_EQ(XExceptionText::of([&] { sql.restoreCursor(); }),
+              QStringLiteral("No saved cursor to restore"));
 }
 
 TEST(TXSQLMaster, CyclesAreRefusedAndDestructionUnlinks) {

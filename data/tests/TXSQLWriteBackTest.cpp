@@ -7,7 +7,7 @@
 #include "TXData.h"
 #include "TXSQL.h"
 #include "TXSQLCommandSink.h"
-#include "XException.h"
+#include "XExceptionText.h"
 
 namespace {
 
@@ -56,15 +56,6 @@ std::unique_ptr<TXSQL> cultura(const std::vector<std::pair<qint64, QString>>& ro
     TXData blockReader(block.finish());
     sql->loadRowBlock(blockReader);
     return sql;
-}
-
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const XException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 }  // namespace
@@ -141,11 +132,11 @@ TEST(TXSQLWriteBack, DeletedPassWritesOnlyDeletedServerRows) {
 TEST(TXSQLWriteBack, WithoutAKeyChangedAndDeletedRowsAreRefused) {
     RecordingSink sink;
     auto changed = cultura({{1, "a"}}, false);
-    EXPECT_EQ(errorOf([&] { changed->applyUpdates(sink, false); }),
+    EXPECT_EQ(XExceptionText::of([&] { changed->applyUpdates(sink, false); }),
               QStringLiteral("Can't write back changed rows of CULTURA: no key field"));
     auto deleted = cultura({{1, "a"}}, false);
     deleted->deleteRow(0);
-    EXPECT_EQ(errorOf([&] { deleted->applyUpdates(sink, true); }),
+    EXPECT_EQ(XExceptionText::of([&] { deleted->applyUpdates(sink, true); }),
               QStringLiteral("Can't write back deleted rows of CULTURA: no key field"));
     EXPECT_TRUE(sink.sent.isEmpty());
 

@@ -12,7 +12,7 @@
 #include "ScriptedSocksProxy.h"
 #include "TXFTP.h"
 #include "TestFtpServer.h"
-#include "XException.h"
+#include "XExceptionText.h"
 
 namespace {
 
@@ -59,20 +59,12 @@ protected:
 
 TEST_F(FTPTest, OperationsNeedTheirSettingsAndState) {
     TXFTP bare;
-    const auto message = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const XException& e) {
-            return e.message();
-        }
-        return QString();
-    };
-    EXPECT_EQ(message([&] { bare.connect(); }), "FTP User missing");
+    EXPECT_EQ(XExceptionText::of([&] { bare.connect(); }), "FTP User missing");
     bare.setUserName("u");
-    EXPECT_EQ(message([&] { bare.connect(); }), "FTP Host missing");
+    EXPECT_EQ(XExceptionText::of([&] { bare.connect(); }), "FTP Host missing");
     QBuffer buffer;
-    EXPECT_EQ(message([&] { bare.downloadToStream("x", &buffer); }), "FTP is not ready");
-    EXPECT_EQ(message([&] { bare.downloadToFile("x", "y"); }), "FTP is not ready");
+    EXPECT_EQ(XExceptionText::of([&] { bare.downloadToStream("x", &buffer); }), "FTP is not ready");
+    EXPECT_EQ(XExceptionText::of([&] { bare.downloadToFile("x", "y"); }), "FTP is not ready");
     EXPECT_EQ(bare.operation(), fopDisconnected);
 }
 
