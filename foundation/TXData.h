@@ -16,10 +16,16 @@ public:
     TXData();
     // A reader over bytes (shared, not copied), Pos 1, Size = bytes.size().
     explicit TXData(const QByteArray& bytes);
+    // A copy never writes into the bytes of the original (nor the original into its bytes).
+    TXData(const TXData& o);
+    TXData(TXData&& o) noexcept;
+    TXData& operator=(const TXData& o);
+    TXData& operator=(TXData&& o) noexcept;
 
     qint32 size() const { return size_; }
     qint32 pos() const { return pos_; }  // 1-based
-    void setPos(qint32 pos1) { pos_ = pos1; }
+    // Moves to a position from 1 to size() + 1; anything else raises an XException.
+    void setPos(qint32 pos1);
     qint32 remaining() const { return size_ - (pos_ - 1); }
     bool atEnd() const { return pos_ > size_; }
 
@@ -36,7 +42,7 @@ public:
     void putString(const QString& text);         // text in Windows-1252
     void putString0(const QByteArray& bytes);    // bytes + 0
     void putVariant(const XVariant& v);
-    // Ends writing: Size becomes Pos - 1 and the bytes are cut to it.
+    // Ends writing: Size becomes Pos - 1 and the bytes are cut to it (shared, not copied).
     QByteArray finish();
 
     // Reading.
@@ -53,8 +59,8 @@ public:
     QByteArray getString0();
     XVariant getVariant();
 
-    // The bytes written so far (writer) or given (reader).
-    QByteArray bytes() const { return buf_.left(size_); }
+    // The bytes written so far (writer, a copy) or given (reader).
+    QByteArray bytes() const;
 
     static constexpr int kExtendedSize = 10;
 
@@ -62,12 +68,13 @@ private:
     // Pointer to n writable bytes at Pos (the buffer grows when needed), advancing Pos.
     // Inline with the fixed-size items so that they compile to plain stores.
     char* room(qint32 n) {
-        if (qint64(pos_) - 1 + n > size_) grow(n);
-        char* p = buf_.data() + pos_ - 1;
+        if (!out_ || qint64(pos_) - 1 + n > size_) makeRoom(n);
+        char* p = out_ + pos_ - 1;
         pos_ += n;
         return p;
     }
-    void grow(qint32 n);
+    // Makes the buffer this writer's own and large enough for n more bytes at Pos.
+    void makeRoom(qint32 n);
     // Pointer to n readable bytes at Pos, advancing Pos; raises the "Get" error past the end.
     const char* take(qint32 n) {
         if (n < 0 || n > remaining()) throwReadError();
@@ -76,6 +83,9 @@ private:
         return p;
     }
     [[noreturn]] static void throwReadError();
+    // The bytes of a length-prefixed string at Pos, advancing Pos; raises the "GetS" error.
+    const char* takeString(qint32& n);
+    void putStringVariant(quint16 code, const XVariant& v);
     // The first n bytes of a T read little-endian (the host order) from Pos.
     template <typename T>
     T getFixed(qint32 n) {
@@ -85,6 +95,9 @@ private:
     }
 
     QByteArray buf_;
+    // buf_'s bytes while only this writer holds them; null for a reader and after finish(),
+    // so that the next write first takes a private copy.
+    char* out_ = nullptr;
     qint32 size_;
     qint32 pos_ = 1;
 };

@@ -1,6 +1,8 @@
 #include "XVariant.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "Cp1252.h"
 #include "XDateTime.h"
@@ -13,8 +15,8 @@ QString floatText(long double v) {
     return QString::number(double(v), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-bool parseFloat(const QByteArray& bytes, long double& out) {
-    QByteArray t = bytes.trimmed();
+bool parseFloat(QByteArrayView bytes, long double& out) {
+    QByteArray t = bytes.trimmed().toByteArray();
     t.replace(',', '.');
     bool ok = false;
     const double d = t.toDouble(&ok);
@@ -24,103 +26,169 @@ bool parseFloat(const QByteArray& bytes, long double& out) {
 
 }  // namespace
 
-XVariant XVariant::null() {
-    XVariant v;
-    v.type_ = Null;
-    return v;
+XVariant::XVariant(const XVariant& o) noexcept {
+    if (o.onHeap_) {
+        new (&value_.heap) QByteArray(o.value_.heap);
+        type_ = o.type_;
+        inlineSize_ = 0;
+        onHeap_ = true;
+    } else {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(XVariant));
+    }
 }
 
-XVariant XVariant::fromInt(qint32 v) { return fromInteger(Integer, v); }
-XVariant XVariant::fromInt64(qint64 v) { return fromInteger(Int64, v); }
+XVariant& XVariant::operator=(const XVariant& o) noexcept {
+    if (this != &o) {
+        this->~XVariant();
+        new (this) XVariant(o);
+    }
+    return *this;
+}
+
+XVariant& XVariant::operator=(XVariant&& o) noexcept {
+    if (this != &o) {
+        this->~XVariant();
+        new (this) XVariant(std::move(o));
+    }
+    return *this;
+}
+
+XVariant XVariant::fromInt(qint32 v) {
+    return fromInteger(Integer, v);
+}
+XVariant XVariant::fromInt64(qint64 v) {
+    return fromInteger(Int64, v);
+}
 
 XVariant XVariant::fromInteger(Type t, qint64 v) {
-    XVariant r;
-    r.type_ = t;
+    XVariant r(t);
     switch (t) {
-        case SmallInt: r.i_ = qint16(v); break;
-        case Integer: r.i_ = qint32(v); break;
-        case ShortInt: r.i_ = qint8(v); break;
-        case Byte: r.i_ = quint8(v); break;
-        case Word: r.i_ = quint16(v); break;
-        case LongWord: r.i_ = quint32(v); break;
-        default: r.type_ = Int64; r.i_ = v; break;
+        case SmallInt:
+            r.value_.i = qint16(v);
+            break;
+        case Integer:
+            r.value_.i = qint32(v);
+            break;
+        case ShortInt:
+            r.value_.i = qint8(v);
+            break;
+        case Byte:
+            r.value_.i = quint8(v);
+            break;
+        case Word:
+            r.value_.i = quint16(v);
+            break;
+        case LongWord:
+            r.value_.i = quint32(v);
+            break;
+        default:
+            r.type_ = Int64;
+            r.value_.i = v;
+            break;
     }
     return r;
 }
 
-XVariant XVariant::fromRawInteger(Type t, qint64 raw) {
-    XVariant r;
-    r.type_ = t;
-    r.i_ = t == LongWord ? qint64(quint32(raw)) : raw;
-    return r;
-}
-
-XVariant XVariant::fromBool(bool v) {
-    XVariant r;
-    r.type_ = Boolean;
-    r.i_ = v ? 1 : 0;
-    return r;
-}
-
 XVariant XVariant::fromDouble(long double v, Type t) {
-    XVariant r;
-    r.type_ = (t == Single || t == Date) ? t : Double;
-    r.f_ = v;
+    XVariant r(floatType(t));
+    r.setFloat(v);
     return r;
 }
 
-XVariant XVariant::fromCurrencyScaled(qint64 valueTimes10000) {
-    XVariant r;
-    r.type_ = Currency;
-    r.i_ = valueTimes10000;
-    return r;
+XVariant XVariant::fromCurrency(double v) {
+    return fromCurrencyScaled(std::llround(v * 10000.0));
 }
 
-XVariant XVariant::fromCurrency(double v) { return fromCurrencyScaled(std::llround(v * 10000.0)); }
-
-XVariant XVariant::fromDate(long double days) { return fromDouble(days, Date); }
+XVariant XVariant::fromDate(long double days) {
+    return fromDouble(days, Date);
+}
 
 XVariant XVariant::fromDateTime(const QDateTime& moment) {
     return fromDate(XDateTime::toDays(moment));
 }
 
-XVariant XVariant::fromString(const QString& text) { return fromBytes(Cp1252::encode(text)); }
+XVariant XVariant::fromString(const QString& text) {
+    return fromBytes(Cp1252::encode(text));
+}
 
 XVariant XVariant::fromBytes(QByteArray bytes, Type t) {
-    XVariant r;
-    r.type_ = (t == OleStr || t == StrArg) ? t : String;
-    r.s_ = std::move(bytes);  // a decoded string moves in without touching its share count
+    if (bytes.size() <= kInlineCapacity) return fromBytesCopy(bytes.constData(), bytes.size(), t);
+    XVariant r(stringType(t));
+    new (&r.value_.heap) QByteArray(std::move(bytes));  // shared, not copied
+    r.onHeap_ = true;
     return r;
+}
+
+void XVariant::setHeapBytes(const char* bytes, qsizetype size) {
+    new (&value_.heap) QByteArray(bytes, size);
+    onHeap_ = true;
+}
+
+long double XVariant::rawFloat() const {
+    long double v = 0;
+    std::memcpy(&v, value_.extended, sizeof value_.extended);
+    return v;
+}
+
+void XVariant::setFloat(long double v) {
+    static_assert(sizeof(long double) >= sizeof value_.extended);
+    std::memcpy(value_.extended, &v, sizeof value_.extended);
+}
+
+QByteArray XVariant::rawBytes() const {
+    return onHeap_ ? value_.heap : QByteArray(value_.text, inlineSize_);
 }
 
 XVariant::Kind XVariant::kindOf(Type t) {
     switch (t) {
-        case Empty: return Kind::Empty;
-        case Null: return Kind::Null;
+        case Empty:
+            return Kind::Empty;
+        case Null:
+            return Kind::Null;
         case SmallInt:
         case Integer:
         case ShortInt:
         case Byte:
         case Word:
         case LongWord:
-        case Int64: return Kind::Integer;
+        case Int64:
+            return Kind::Integer;
         case Single:
-        case Double: return Kind::Float;
-        case Currency: return Kind::Currency;
-        case Date: return Kind::Date;
+        case Double:
+            return Kind::Float;
+        case Currency:
+            return Kind::Currency;
+        case Date:
+            return Kind::Date;
         case OleStr:
         case StrArg:
-        case String: return Kind::String;
-        case Boolean: return Kind::Boolean;
+        case String:
+            return Kind::String;
+        case Boolean:
+            return Kind::Boolean;
     }
     return Kind::Empty;
 }
 
 bool XVariant::isKnownType(quint16 code) {
     switch (code) {
-        case Empty: case Null: case SmallInt: case Integer: case Single: case Double:
-        case Currency: case Date: case OleStr: case Boolean: case ShortInt: case StrArg:
-        case Byte: case Word: case LongWord: case Int64: case String:
+        case Empty:
+        case Null:
+        case SmallInt:
+        case Integer:
+        case Single:
+        case Double:
+        case Currency:
+        case Date:
+        case OleStr:
+        case Boolean:
+        case ShortInt:
+        case StrArg:
+        case Byte:
+        case Word:
+        case LongWord:
+        case Int64:
+        case String:
             return true;
         default:
             return false;
@@ -130,44 +198,52 @@ bool XVariant::isKnownType(quint16 code) {
 qint64 XVariant::toInt64() const {
     switch (kind()) {
         case Kind::Integer:
-        case Kind::Boolean: return i_;
+        case Kind::Boolean:
+            return value_.i;
         case Kind::Float:
-        case Kind::Date: return std::llround(double(f_));
-        case Kind::Currency: return std::llround(i_ / 10000.0);
+        case Kind::Date:
+            return std::llround(double(rawFloat()));
+        case Kind::Currency:
+            return std::llround(value_.i / 10000.0);
         case Kind::String: {
             bool ok = false;
-            const qint64 v = s_.trimmed().toLongLong(&ok);
+            const qint64 v = bytesView().trimmed().toLongLong(&ok);
             if (ok) return v;
             long double f = 0;
-            return parseFloat(s_, f) ? std::llround(double(f)) : 0;
+            return parseFloat(bytesView(), f) ? std::llround(double(f)) : 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 long double XVariant::toExtended() const {
     switch (kind()) {
         case Kind::Integer:
-        case Kind::Boolean: return i_;
+        case Kind::Boolean:
+            return value_.i;
         case Kind::Float:
-        case Kind::Date: return f_;
-        case Kind::Currency: return i_ / 10000.0L;
+        case Kind::Date:
+            return rawFloat();
+        case Kind::Currency:
+            return value_.i / 10000.0L;
         case Kind::String: {
             long double f = 0;
-            return parseFloat(s_, f) ? f : 0;
+            return parseFloat(bytesView(), f) ? f : 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 qint64 XVariant::toCurrencyScaled() const {
-    if (kind() == Kind::Currency) return i_;
+    if (kind() == Kind::Currency) return value_.i;
     return std::llround(double(toExtended() * 10000.0L));
 }
 
 bool XVariant::toBool() const {
     if (kind() == Kind::String) {
-        const QByteArray t = s_.trimmed().toLower();
+        const QByteArray t = bytesView().trimmed().toByteArray().toLower();
         return t == "true" || t == "1" || t == "s" || t == "-1";
     }
     return toExtended() != 0;
@@ -175,29 +251,37 @@ bool XVariant::toBool() const {
 
 QDateTime XVariant::toDateTime() const {
     if (isNullOrEmpty()) return {};
-    if (kind() == Kind::String) return QDateTime::fromString(QString::fromLatin1(s_), Qt::ISODate);
+    if (kind() == Kind::String)
+        return QDateTime::fromString(QString::fromLatin1(bytesView()), Qt::ISODate);
     return XDateTime::fromDays(toExtended());
 }
 
 QByteArray XVariant::toBytes() const {
-    if (kind() == Kind::String) return s_;
+    if (kind() == Kind::String) return rawBytes();
     return Cp1252::encode(toString());
 }
 
 QString XVariant::toString() const {
     switch (kind()) {
         case Kind::Empty:
-        case Kind::Null: return {};
-        case Kind::Integer: return QString::number(i_);
-        case Kind::Boolean: return i_ ? QStringLiteral("True") : QStringLiteral("False");
-        case Kind::Float: return floatText(f_);
-        case Kind::Currency: return floatText(i_ / 10000.0L);
+        case Kind::Null:
+            return {};
+        case Kind::Integer:
+            return QString::number(value_.i);
+        case Kind::Boolean:
+            return value_.i ? QStringLiteral("True") : QStringLiteral("False");
+        case Kind::Float:
+            return floatText(rawFloat());
+        case Kind::Currency:
+            return floatText(value_.i / 10000.0L);
         case Kind::Date: {
-            const QDateTime m = XDateTime::fromDays(f_);
-            if (m.time().msecsSinceStartOfDay() == 0) return m.toString(QStringLiteral("dd/MM/yyyy"));
+            const QDateTime m = XDateTime::fromDays(rawFloat());
+            if (m.time().msecsSinceStartOfDay() == 0)
+                return m.toString(QStringLiteral("dd/MM/yyyy"));
             return m.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         }
-        case Kind::String: return Cp1252::decode(s_);
+        case Kind::String:
+            return Cp1252::decode(bytesView().data(), bytesView().size());
     }
     return {};
 }
@@ -205,9 +289,9 @@ QString XVariant::toString() const {
 bool XVariant::operator==(const XVariant& o) const {
     const Kind a = kind(), b = o.kind();
     if (a == Kind::Null || b == Kind::Null || a == Kind::Empty || b == Kind::Empty) return a == b;
-    if (a == Kind::String || b == Kind::String) return a == b && s_ == o.s_;
+    if (a == Kind::String || b == Kind::String) return a == b && bytesView() == o.bytesView();
     if ((a == Kind::Integer || a == Kind::Boolean) && (b == Kind::Integer || b == Kind::Boolean))
-        return i_ == o.i_;
-    if (a == Kind::Currency && b == Kind::Currency) return i_ == o.i_;
+        return value_.i == o.value_.i;
+    if (a == Kind::Currency && b == Kind::Currency) return value_.i == o.value_.i;
     return toExtended() == o.toExtended();
 }

@@ -5,7 +5,9 @@
 
 namespace {
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
 
 QByteArray written(const std::function<void(TXData&)>& write) {
     TXData d;
@@ -31,11 +33,13 @@ TEST(TXDataTest, ItemsAreEncodedByteForByte) {
         {"extended 1.0", [](TXData& d) { d.putExtended(1.0L); }, "0000000000000080ff3f"},
         {"extended -2.5", [](TXData& d) { d.putExtended(-2.5L); }, "00000000000000a000c0"},
         {"empty string", [](TXData& d) { d.putString(QString()); }, "00000000"},
-        {"string ç in 1252", [](TXData& d) { d.putString(QStringLiteral("aç€")); }, "0300000061e780"},
+        {"string ç in 1252", [](TXData& d) { d.putString(QStringLiteral("aç€")); },
+         "0300000061e780"},
         {"string0", [](TXData& d) { d.putString0("ab"); }, "616200"},
         {"variant empty", [](TXData& d) { d.putVariant(XVariant()); }, "0000"},
         {"variant null", [](TXData& d) { d.putVariant(XVariant::null()); }, "0100"},
-        {"variant smallint", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::SmallInt, -1)); },
+        {"variant smallint",
+         [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::SmallInt, -1)); },
          "0200ffffffff"},
         {"variant integer", [](TXData& d) { d.putVariant(XVariant::fromInt(7)); }, "030007000000"},
         {"variant double", [](TXData& d) { d.putVariant(XVariant::fromDouble(1.0L)); },
@@ -44,28 +48,49 @@ TEST(TXDataTest, ItemsAreEncodedByteForByte) {
          "0600a861000000000000"},
         {"variant date", [](TXData& d) { d.putVariant(XVariant::fromDate(2.0L)); },
          "070000000000000000800040"},
-        {"variant string", [](TXData& d) { d.putVariant(XVariant::fromString(QStringLiteral("ab"))); },
+        {"variant string",
+         [](TXData& d) { d.putVariant(XVariant::fromString(QStringLiteral("ab"))); },
          "0001020000006162"},
         {"variant boolean", [](TXData& d) { d.putVariant(XVariant::fromBool(true)); }, "0b0001"},
-        {"variant shortint", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::ShortInt, -3)); },
+        {"variant shortint",
+         [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::ShortInt, -3)); },
          "1000fdffffff"},
-        {"variant byte", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::Byte, 200)); }, "1100c8"},
-        {"variant word", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::Word, 513)); }, "12000102"},
-        {"variant longword", [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::LongWord, 0xFFFFFFFF)); },
+        {"variant byte",
+         [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::Byte, 200)); }, "1100c8"},
+        {"variant word",
+         [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::Word, 513)); }, "12000102"},
+        {"variant longword",
+         [](TXData& d) { d.putVariant(XVariant::fromInteger(XVariant::LongWord, 0xFFFFFFFF)); },
          "1300ffffffff"},
-        {"variant int64", [](TXData& d) { d.putVariant(XVariant::fromInt64(-1)); }, "1400ffffffffffffffff"},
+        {"variant int64", [](TXData& d) { d.putVariant(XVariant::fromInt64(-1)); },
+         "1400ffffffffffffffff"},
     };
     for (const auto& c : cases) EXPECT_EQ(written(c.write).toHex(), hex(c.bytes).toHex()) << c.name;
 }
 
 TEST(TXDataTest, VariantsReadAndWrittenAgainKeepTheirBytes) {
     const char* bodies[] = {
-        "0000", "0100", "0200ffffffff", "02002c010000" /* 300 as smallint stays whole */,
-        "030007000000", "04000000000000000080ff3f", "05000000000000000080ff3f",
-        "0600a861000000000000", "070000000000000000800040", "0800020000006162",
-        "4800020000006162", "0001020000006162", "0b0001", "1000fdffffff", "1100c8", "12000102",
-        "1300ffffffff", "1400ffffffffffffffff", "000100000000" /* empty string */,
-        "00010300000081908d" /* bytes undefined in 1252 */};
+        "0000",
+        "0100",
+        "0200ffffffff",
+        "02002c010000" /* 300 as smallint stays whole */,
+        "030007000000",
+        "04000000000000000080ff3f",
+        "05000000000000000080ff3f",
+        "0600a861000000000000",
+        "070000000000000000800040",
+        "0800020000006162",
+        "4800020000006162",
+        "0001020000006162",
+        "0b0001",
+        "1000fdffffff",
+        "1100c8",
+        "12000102",
+        "1300ffffffff",
+        "1400ffffffffffffffff",
+        "000100000000" /* empty string */,
+        "00010300000081908d" /* bytes undefined in 1252 */,
+        "07000100000000000000ff3f" /* no valid x87 number: its bytes travel unchanged */};
     for (const char* b : bodies) {
         TXData in(hex(b));
         const XVariant v = in.getVariant();
@@ -77,7 +102,11 @@ TEST(TXDataTest, VariantsReadAndWrittenAgainKeepTheirBytes) {
 }
 
 TEST(TXDataTest, VariantTypesKeepTheirKind) {
-    TXData in(hex("0600a861000000000000" "0200ffffffff" "0b0005" "09001234"));
+    TXData in(
+        hex("0600a861000000000000"
+            "0200ffffffff"
+            "0b0005"
+            "09001234"));
     const XVariant cur = in.getVariant();
     EXPECT_EQ(cur.type(), XVariant::Currency);
     EXPECT_DOUBLE_EQ(cur.toDouble(), 2.5);
@@ -143,6 +172,113 @@ TEST(TXDataTest, EdgeSizes) {
 TEST(TXDataTest, TextThatWindows1252CannotHoldIsRefused) {
     TXData d;
     EXPECT_THROW(d.putString(QStringLiteral("漢")), XException);
+}
+
+TEST(TXDataTest, VariantsAtTheEndOfTheRoomAreWrittenExactly) {
+    // Each variant is written at every position near the end of the writer's room, so that
+    // it lands inside the room, across its end and right after it.
+    struct Case {
+        const char* name;
+        XVariant value;
+        std::function<void(TXData&)> expected;  // the same encoding from the plain items
+    };
+    const QByteArray inlineText(XVariant::kInlineCapacity, 'i');
+    const QByteArray sharedText(XVariant::kInlineCapacity + 1, 's');
+    const std::vector<Case> cases = {
+        {"null", XVariant::null(), [](TXData& d) { d.putWord(1); }},
+        {"integer", XVariant::fromInt(-7),
+         [](TXData& d) {
+             d.putWord(3);
+             d.putInt(-7);
+         }},
+        {"int64", XVariant::fromInt64(0x0102030405060708LL),
+         [](TXData& d) {
+             d.putWord(20);
+             d.putInt64(0x0102030405060708LL);
+         }},
+        {"double", XVariant::fromDouble(-2.5L),
+         [](TXData& d) {
+             d.putWord(5);
+             d.putExtended(-2.5L);
+         }},
+        {"currency", XVariant::fromCurrencyScaled(-15000),
+         [](TXData& d) {
+             d.putWord(6);
+             d.putCurrencyScaled(-15000);
+         }},
+        {"boolean", XVariant::fromBool(true),
+         [](TXData& d) {
+             d.putWord(11);
+             d.putBool(true);
+         }},
+        {"word", XVariant::fromInteger(XVariant::Word, 0xBEEF),
+         [](TXData& d) {
+             d.putWord(18);
+             d.putWord(0xBEEF);
+         }},
+        {"short string", XVariant::fromBytes(QByteArray("ab"), XVariant::StrArg),
+         [](TXData& d) {
+             d.putWord(72);
+             d.putString(QByteArray("ab"));
+         }},
+        {"longest inline string", XVariant::fromBytes(inlineText),
+         [&](TXData& d) {
+             d.putWord(256);
+             d.putString(inlineText);
+         }},
+        {"shared string", XVariant::fromBytes(sharedText),
+         [&](TXData& d) {
+             d.putWord(256);
+             d.putString(sharedText);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int gap = 0; gap <= 2 + 4 + XVariant::kInlineCapacity + 2; ++gap) {
+            TXData d;
+            TXData expected;
+            const QByteArray filler(d.size() - gap, 'f');
+            for (TXData* w : {&d, &expected}) w->putBytes(filler.constData(), filler.size());
+            d.putVariant(c.value);
+            c.expected(expected);
+            for (TXData* w : {&d, &expected}) w->putByte(0x5A);
+            EXPECT_EQ(d.finish().toHex(), expected.finish().toHex()) << c.name << ", gap " << gap;
+        }
+    }
+}
+
+TEST(TXDataTest, WritesNeverReachBytesHandedOut) {
+    TXData a;
+    a.putInt(1);
+    EXPECT_EQ(a.bytes().toHex(), QByteArray("01000000")) << "an open writer gives what it wrote";
+    TXData b(a);
+    b.putInt(2);
+    a.putInt(3);
+    const QByteArray first = a.finish();
+    EXPECT_EQ(first.toHex(), QByteArray("0100000003000000"));
+    EXPECT_EQ(b.finish().toHex(), QByteArray("0100000002000000"));
+
+    a.setPos(1);
+    a.putInt(9);  // writing again after finish works on a private copy
+    EXPECT_EQ(first.toHex(), QByteArray("0100000003000000"));
+    EXPECT_EQ(a.bytes().toHex(), QByteArray("09000000"));
+
+    TXData moved(std::move(b));
+    TXData assigned;
+    assigned = moved;
+    assigned.setPos(1);
+    assigned.putInt(4);
+    EXPECT_EQ(moved.bytes().toHex(), QByteArray("0100000002000000"));
+}
+
+TEST(TXDataTest, PositionsOutsideTheBytesAreRefused) {
+    TXData in(hex("01020304"));
+    for (const qint32 pos : {0, -1, 6}) {
+        EXPECT_THROW(in.setPos(pos), XException) << pos;
+        EXPECT_EQ(in.pos(), 1) << pos;
+    }
+    in.setPos(5);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_THROW(in.getByte(), XException);
 }
 
 }  // namespace
