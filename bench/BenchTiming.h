@@ -1,7 +1,10 @@
 #pragma once
-// Timing shared by the benchmarks: the best of several trials, each long enough to measure.
+// Timing shared by the benchmarks: the best of several trials, each long enough to measure,
+// and the median of interleaved passes.
 #include <QElapsedTimer>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace BenchTiming {
 
@@ -21,6 +24,14 @@ inline double bestNsPerRun(const std::function<void()>& work, int trials = 5,
         if (trial == 0 || ns < best) best = ns;
     }
     return best;
+}
+
+// The median of a set of timings.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    if (n == 0) return 0;
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace BenchTiming

@@ -1,110 +1,86 @@
-// Request/reply round trips through the DataServer (in this process, on a fresh embedded
-// database): a session asks again and again for a semaphore it holds, which the server
-// answers without touching the database, so the time is the transport, the connection
-// thread and the dispatch. The baseline is a bare socket ping-pong of a frame of the same
-// size against an echo server on a thread of its own, in the same run.
-// Last line: RESULT name=ds_roundtrip value=<round trips/s through the server>
-// baseline=<raw round trips/s> ratio=<server time / raw time>.
+// Round trips of a one-row UPDATE: through the DataServer, a "COMMAND" answered by "FETCH"
+// (the real client classes against the real server code, in this process), against the
+// same statement run by a Firebird client over Firebird's own remote protocol.
+//
+// Where the databases run: the DataServer opens its database with the embedded engine,
+// as a one-machine installation does, and the baseline talks to a Firebird server that the
+// benchmark starts on loopback. Each side thus has one network hop between the client and
+// the process that runs the SQL, and one engine doing the same work on a database of the
+// same contents and settings (no forced writes on either). Both run the statement as the
+// DataServer runs a command outside a transaction: start a transaction, prepare, bind the
+// key, execute, commit; a client of the remote protocol pays one round trip for each of
+// these steps, the DataServer's client one for the whole command.
+//
+// The two sides run in alternating passes, so that the load of the machine hits both.
+// Last line: RESULT name=ds_roundtrip value=<round trips/s through the DataServer>
+// baseline=<round trips/s over the remote protocol> ratio=<DataServer time / baseline time>
+// (medians of the passes).
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <cstdio>
+#include <vector>
 
 #include "BenchDataServer.h"
-#include "SessMessages.h"
-#include "TXData.h"
-#include "TXPackFrame.h"
+#include "BenchTiming.h"
+#include "FbAttachment.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
 
 namespace {
 
-constexpr int kRoundTrips = 20000;
+constexpr int kRoundTrips = 2000;
+constexpr int kPasses = 5;
+const QString kUpdate = QStringLiteral("UPDATE CONTADOR SET VALOR = VALOR + 1 WHERE ID = %1");
 
+using BenchDataServer::fail;
 using BenchDataServer::runUntil;
 
-// Seconds for kRoundTrips semaphore requests through the server.
-double throughServer(TXSQLSession& session) {
-    int done = 0;
-    QElapsedTimer clock;
-    session.addNotify(
-        [&](TXSQLSession* s) {
-            if (s->state() != ssSemaphoreAcquired) std::abort();
-            if (++done < kRoundTrips)
-                s->semaphoreAcquire(QStringLiteral("SMF_PRJ"), {}, QStringLiteral("1"), false,
-                                    false);
-        },
-        &done);
-    clock.start();
-    session.semaphoreAcquire(QStringLiteral("SMF_PRJ"), {}, QStringLiteral("1"), false, false);
-    runUntil([&] { return done == kRoundTrips; });
-    session.removeNotify(&done);
-    return double(clock.nsecsElapsed()) / 1e9;
+void prepareTable(const FbConnectParams& database) {
+    FbAttachment attachment(database);
+    FbTransaction ddl(attachment);
+    ddl.execute(
+        QStringLiteral("CREATE TABLE CONTADOR (ID INTEGER NOT NULL PRIMARY KEY, VALOR INTEGER)"));
+    ddl.commit();
+    FbTransaction row(attachment);
+    row.execute(QStringLiteral("INSERT INTO CONTADOR VALUES (1, 0)"));
+    row.commit();
 }
 
-// An echo server on a thread of its own, as the DataServer runs each connection.
-class EchoThread {
-public:
-    EchoThread() {
-        thread_.start();
-        QMetaObject::invokeMethod(
-            context_,
-            [this] {
-                server_ = new QTcpServer;
-                server_->listen(QHostAddress::LocalHost, 0);
-                QObject::connect(server_, &QTcpServer::newConnection, server_, [this] {
-                    QTcpSocket* peer = server_->nextPendingConnection();
-                    QObject::connect(peer, &QTcpSocket::readyRead, peer,
-                                     [peer] { peer->write(peer->readAll()); });
-                });
-                port_ = server_->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~EchoThread() {
-        QMetaObject::invokeMethod(
-            context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-        delete context_;
-    }
-    quint16 port() const { return port_; }
-
-private:
-    QThread thread_;
-    QObject* context_ = [this] {
-        auto* object = new QObject;
-        object->moveToThread(&thread_);
-        return object;
-    }();
-    QTcpServer* server_ = nullptr;
-    quint16 port_ = 0;
-};
-
-// Seconds for kRoundTrips echoes of a frame of frameSize bytes on bare sockets.
-double rawEcho(qsizetype frameSize) {
-    EchoThread echo;
-    QTcpSocket socket;
-    const QByteArray frame(frameSize, 'f');
+// Seconds for kRoundTrips updates through the DataServer, each sent when the last is done.
+double throughServer(TXSQLSession& session) {
     int done = 0;
-    qsizetype buffered = 0;
-    QEventLoop loop;
-    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
-        buffered += socket.readAll().size();
-        while (buffered >= frameSize) {
-            buffered -= frameSize;
-            if (++done == kRoundTrips) return loop.quit();
-            socket.write(frame);
-        }
-    });
+    // A command's id is free again only after its outcome was told, so each gets its own.
+    const auto send = [&] {
+        session.currentSQL().setSQL(kUpdate.arg(QStringLiteral(":ID")));
+        session.currentSQL().setParamInteger(QStringLiteral("ID"), 1);
+        session.execCommand(QString::number(done));
+    };
+    session.addNotify(
+        [&](TXSQLSession* s) {
+            if (s->state() == ssSQLError) fail(QStringLiteral("update failed: ") + s->errorText());
+            if (s->state() == ssCommandDone && ++done < kRoundTrips) send();
+        },
+        &done);
     QElapsedTimer clock;
-    QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] {
-        clock.start();
-        socket.write(frame);
-    });
-    socket.connectToHost(QHostAddress::LocalHost, echo.port());
-    loop.exec();
+    clock.start();
+    send();
+    runUntil([&] { return done == kRoundTrips; });
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    session.removeNotify(&done);
+    return seconds;
+}
+
+// Seconds for kRoundTrips updates over Firebird's remote protocol.
+double overRemoteProtocol(FbAttachment& attachment) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kRoundTrips; ++i) {
+        FbTransaction transaction(attachment);
+        FbStatement update(transaction, kUpdate.arg(QStringLiteral("?")));
+        update.setInt(0, 1);
+        update.execute();
+        transaction.commit();
+    }
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
@@ -112,34 +88,34 @@ double rawEcho(qsizetype frameSize) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    BenchDataServer::LoopbackFirebird firebird;
     BenchDataServer::Server ds;
+    prepareTable(firebird.database);
+    prepareTable(ds.database());
+    FbAttachment remote(firebird.database);
     BenchDataServer::Client bench(ds.server.port());
-    TXSQLSession* session = bench.session;
 
-    // The request frame: service, command and body as the session sends them.
-    TXData body;
-    SessMessages::SemaphoreAcquireRequest{{0, QStringLiteral("ZOVOZAVAZIZ"), 1},
-                                          QStringLiteral("SMF_PRJ"),
-                                          {},
-                                          QStringLiteral("1"),
-                                          false,
-                                          false}
-        .write(body);
-    TXTCPPack request;
-    request.service = SessMessages::kService;
-    request.command = SessMessages::kSemaphoreAcquire;
-    request.data = body.finish();
-    const qsizetype frameSize = TXPackFrame::encode(request).size();
-
-    throughServer(*session);  // warm-up
-    const double serverTime = throughServer(*session);
-    const double rawTime = rawEcho(frameSize);
-    bench.pack.deactivate();
+    throughServer(*bench.session);  // warm-up of both sides
+    overRemoteProtocol(remote);
+    std::vector<double> serverTimes;
+    std::vector<double> remoteTimes;
+    std::vector<double> ratios;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        serverTimes.push_back(throughServer(*bench.session));
+        remoteTimes.push_back(overRemoteProtocol(remote));
+        ratios.push_back(serverTimes.back() / remoteTimes.back());
+        std::printf("pass %d: DataServer %6.0f round trips/s, remote protocol %6.0f, ratio %.2f\n",
+                    pass, kRoundTrips / serverTimes.back(), kRoundTrips / remoteTimes.back(),
+                    ratios.back());
+    }
+    bench.close();
     ds.server.stop();
-    std::printf("frame %lld bytes: server %.0f round trips/s, raw %.0f\n", (long long)frameSize,
-                kRoundTrips / serverTime, kRoundTrips / rawTime);
+    const double serverTime = BenchTiming::median(serverTimes);
+    const double remoteTime = BenchTiming::median(remoteTimes);
+    std::printf("ratio per pass: %.2f .. %.2f\n", *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
     std::printf("RESULT name=ds_roundtrip value=%.0f baseline=%.0f ratio=%.3f\n",
-                kRoundTrips / serverTime, kRoundTrips / rawTime, serverTime / rawTime);
+                kRoundTrips / serverTime, kRoundTrips / remoteTime, serverTime / remoteTime);
     std::fflush(nullptr);
     std::_Exit(0);  // see dataserver's main: the embedded engine's exit handlers are skipped
 }

@@ -437,8 +437,10 @@ void DsClientHandler::runStatement(DsSession& session, const QString& id,
     if (cursor) {
         FetchStructHeader{csid, id, numericId, cursor->totalCount()}.write(reply);
         cursor->structure().saveFieldList(reply);
+        DsCursor& opened = *cursor;
         session.addCursor(id, std::move(cursor));
-        return send(kService, kFetchStruct, reply);
+        send(kService, kFetchStruct, reply);
+        return opened.readAhead();  // the first block, while the client asks for it
     }
     FetchHeader{csid, id, numericId}.write(reply);
     send(kService, kFetch, reply);
@@ -465,6 +467,7 @@ void DsClientHandler::fetch(DsSession& session, const FetchRequest& request) {
         return sendSQLError(session.csid(), request.id, e.message());
     }
     send(kService, kFetch, reply);
+    cursor->readAhead();  // the next block, while the client takes in this one
 }
 
 void DsClientHandler::sequence(DsSession& session, const SequenceRequest& request) {

@@ -2,7 +2,9 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
+#include "DsCountQuery.h"
 #include "DsFieldTypes.h"
 #include "DsParameters.h"
 #include "FbError.h"
@@ -23,19 +25,25 @@ QString trimmedStatement(const QString& sql) {
     return text;
 }
 
-// Counts the rows of the select with "SELECT COUNT(*) FROM (...)" in the same snapshot;
-// nullopt when Firebird cannot take the select as a derived table (unnamed or repeated
-// column names, for example).
+// Counts the rows of the select with "SELECT COUNT(*) FROM (...)" in the same snapshot,
+// without the select's ordering when Firebird takes it so; nullopt when Firebird cannot
+// take the select as a derived table (unnamed or repeated column names, for example).
 std::optional<qint32> countAsDerivedTable(FbTransaction& transaction, const QString& sql,
                                           const TXDataList& params) {
-    const FbNamedSql named =
-        DsParameters::prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)").arg(sql), params);
+    QStringList selects{DsCountQuery::withoutOrdering(sql)};
+    if (selects.front() != sql) selects << sql;
     std::unique_ptr<FbStatement> count;
-    try {
-        count = std::make_unique<FbStatement>(transaction, named.sql);
-    } catch (const FbError&) {
-        return std::nullopt;
+    FbNamedSql named;
+    for (const QString& select : selects) {
+        named = DsParameters::prepare(DsCountQuery::countOf(select), params);
+        try {
+            count = std::make_unique<FbStatement>(transaction, named.sql);
+            break;
+        } catch (const FbError&) {
+            // not as a derived table in this form: the next form, or none
+        }
     }
+    if (!count) return std::nullopt;
     DsParameters::bind(*count, named, params);
     count->execute();
     if (!count->fetch()) return 0;
@@ -95,23 +103,46 @@ bool DsCursor::nextRow(std::vector<XVariant>& row) {
     return true;
 }
 
-void DsCursor::writeBlock(TXData& out) {
-    TXData rows;
-    std::vector<XVariant> row;
+QByteArray DsCursor::readBlock() {
+    TXData block;
     const qint32 start = sent_;
+    if (atEnd()) {
+        SQLRowBlock::writeHeader(block, start, 0);
+        return block.finish();
+    }
+    // The count is known once the rows are read: written over its place afterwards.
+    SQLRowBlock::writeHeader(block, start, 1);
+    const qint32 countPos = block.pos() - 8;
+    const qint32 rowsPos = block.pos();
+    std::vector<XVariant> row;
     qint32 count = 0;
-    while (sent_ < total_ && count < kMaxBlockRows && rows.size() < kMaxBlockBytes) {
+    while (sent_ < total_ && count < kMaxBlockRows && block.pos() - rowsPos < kMaxBlockBytes) {
         if (!nextRow(row))
             throw XException(QStringLiteral("The select returned fewer rows than it counted"));
-        SQLRowBlock::writeRow(rows, structure_, row);
+        SQLRowBlock::writeRow(block, structure_, row);
         ++sent_;
         ++count;
     }
     if (atEnd()) finish();
-    SQLRowBlock::writeHeader(out, start, count);
-    if (count > 0) {
-        const QByteArray block = rows.finish();
-        out.putBytes(block.constData(), qint32(block.size()));
+    const qint32 endPos = block.pos();
+    block.setPos(countPos);
+    block.putInt(count);
+    block.setPos(endPos);
+    return block.finish();
+}
+
+void DsCursor::writeBlock(TXData& out) {
+    if (aheadError_) throw XException(*std::exchange(aheadError_, std::nullopt));
+    const QByteArray block = ahead_ ? *std::exchange(ahead_, std::nullopt) : readBlock();
+    out.putBytes(block.constData(), qint32(block.size()));
+}
+
+void DsCursor::readAhead() {
+    if (ahead_ || aheadError_ || atEnd()) return;
+    try {
+        ahead_ = readBlock();
+    } catch (const XException& e) {
+        aheadError_ = e.message();
     }
 }
 

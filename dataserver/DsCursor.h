@@ -8,9 +8,16 @@
 // When the session's transaction ends while the cursor still has rows to deliver, the
 // remaining rows are read into memory first (detach), so the client still receives every
 // row it was promised.
+//
+// Blocks are read one ahead (readAhead, called once a reply has gone out): the next block
+// is ready while the client takes in the last one and asks for more, so the server's
+// reading and the client's decoding overlap instead of taking turns. A failure while
+// reading ahead is kept and raised when that block is asked for, as it would have been.
 
+#include <QByteArray>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "TXSQLStruct.h"
@@ -47,10 +54,14 @@ public:
     // Writes the next row block (at most kMaxBlockRows rows and about kMaxBlockBytes);
     // an empty block once every row was sent. Raises when Firebird fails while reading.
     void writeBlock(TXData& out);
+    // Reads the next row block now, unless it is read already or no row is left.
+    void readAhead();
     // Reads every row not yet sent into memory and lets go of the statement.
     void detach();
 
 private:
+    // The next row block: header and rows.
+    QByteArray readBlock();
     bool nextRow(std::vector<XVariant>& row);
     void readRow(std::vector<XVariant>& row);
     void finish();
@@ -62,5 +73,7 @@ private:
     TXSQLStruct structure_;
     std::deque<std::vector<XVariant>> buffered_;
     qint32 total_ = 0;
-    qint32 sent_ = 0;
+    qint32 sent_ = 0;  // rows put into blocks
+    std::optional<QByteArray> ahead_;
+    std::optional<QString> aheadError_;
 };

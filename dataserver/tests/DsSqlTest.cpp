@@ -22,7 +22,8 @@ protected:
                  "TAXA NUMERIC(15,6), PESO DOUBLE PRECISION, NASC DATE, CRIADO TIMESTAMP, "
                  "OBS BLOB SUB_TYPE 1 CHARACTER SET WIN1252, FOTO BLOB SUB_TYPE 0, "
                  "CONSTRAINT UK_PESSOA_NOME UNIQUE (NOME))",
-                 "CREATE TABLE NUMEROS (N INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(20))",
+                 "CREATE TABLE NUMEROS (N INTEGER NOT NULL CONSTRAINT PK_NUMEROS PRIMARY KEY, "
+                 "TXT VARCHAR(20))",
              }) {
             const auto events = setup.command(*session, QString::fromLatin1(ddl));
             ASSERT_EQ(events.size(), 1u);
@@ -62,16 +63,34 @@ protected:
 DsServerProcess* DsSqlTest::server = nullptr;
 
 TEST_F(DsSqlTest, SelectsDeliverTheCountedRowsInBlocks) {
+    // The count is taken without the outermost ordering; limits, unions, plans and texts
+    // that only look like clauses must not change it.
     struct Case {
         const char* sql;
         int rows;
+        int lastN;
     };
     for (const Case& c :
-         {Case{"SELECT N, TXT FROM NUMEROS WHERE N < 0", 0},
-          Case{"SELECT N, TXT FROM NUMEROS WHERE N = 77", 1},
-          Case{"SELECT N, TXT FROM NUMEROS ORDER BY N", 100000},
+         {Case{"SELECT N, TXT FROM NUMEROS WHERE N < 0", 0, 0},
+          Case{"SELECT N, TXT FROM NUMEROS WHERE N = 77", 1, 77},
+          Case{"SELECT N, TXT FROM NUMEROS ORDER BY N", 100000, 100000},
+          Case{"SELECT N, TXT FROM NUMEROS ORDER BY N DESC ROWS 5", 5, 99996},
+          Case{"SELECT FIRST 10 SKIP 5 N, TXT FROM NUMEROS ORDER BY N DESC", 10, 99986},
+          Case{"SELECT N, TXT FROM NUMEROS ORDER BY N OFFSET 99990 ROWS FETCH NEXT 20 ROWS ONLY",
+               10, 100000},
+          Case{"SELECT N, TXT FROM NUMEROS WHERE N <= 3 UNION ALL SELECT N, TXT FROM NUMEROS "
+               "WHERE N <= 2 ORDER BY 1 DESC",
+               5, 1},
+          Case{"SELECT N, TXT FROM NUMEROS WHERE N <= 4 PLAN (NUMEROS ORDER PK_NUMEROS) "
+               "ORDER BY N",
+               4, 4},
+          Case{"SELECT N, 'ORDER BY N ROWS 1' AS TXT FROM NUMEROS WHERE N <= 3 -- ORDER BY\n"
+               "ORDER BY N /* ROWS 1 */",
+               3, 3},
+          Case{"SELECT N, TXT FROM (SELECT N, TXT FROM NUMEROS ORDER BY N DESC ROWS 2) ORDER BY N",
+               2, 100000},
           // not wrappable as a derived table (repeated column names): counted by reading
-          Case{"SELECT N, N FROM NUMEROS WHERE N <= 3", 3}}) {
+          Case{"SELECT N, N FROM NUMEROS WHERE N <= 3", 3, 3}}) {
         SCOPED_TRACE(c.sql);
         TXSQL* sql = client->select(*session, QString::fromLatin1(c.sql));
         ASSERT_NE(sql, nullptr);
@@ -79,8 +98,7 @@ TEST_F(DsSqlTest, SelectsDeliverTheCountedRowsInBlocks) {
         ASSERT_EQ(sql->recordCount(), c.rows);
         ASSERT_EQ(sql->loadedCount(), c.rows);
         if (c.rows > 0) {
-            EXPECT_EQ(sql->valueAt(c.rows - 1, QStringLiteral("N")).toInt64(),
-                      c.rows == 1 ? 77 : c.rows);
+            EXPECT_EQ(sql->valueAt(c.rows - 1, QStringLiteral("N")).toInt64(), c.lastN);
             EXPECT_EQ(sql->structure().field(0).type(), sftInteger);
         }
         session->freeSQL(sql);
@@ -89,6 +107,29 @@ TEST_F(DsSqlTest, SelectsDeliverTheCountedRowsInBlocks) {
     int fetches = 0;
     for (const auto& e : client->events) fetches += e.state == ssFetch ? 1 : 0;
     EXPECT_GT(fetches, 20);
+}
+
+TEST_F(DsSqlTest, AReadErrorIsAnsweredWhenItsBlockIsAskedFor) {
+    // Row 4000 divides by zero: it lies in the second block, which the server reads ahead
+    // while the client takes in the first. The count does not evaluate the column.
+    const size_t before = client->events.size();
+    QStringList errors;
+    EXPECT_EQ(client->select(*session,
+                             QStringLiteral("SELECT N, 1000000 / (N - 4000) AS Q FROM NUMEROS "
+                                            "ORDER BY N"),
+                             &errors),
+              nullptr);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("zero"), Qt::CaseInsensitive))
+        << errors[0].toStdString();
+    int delivered = 0;
+    for (size_t i = before; i < client->events.size(); ++i)
+        if (client->events[i].state == ssFetch) delivered += client->events[i].count;
+    EXPECT_EQ(delivered, 2000);
+    // The session goes on.
+    TXSQL* after = client->select(*session, QStringLiteral("SELECT N FROM NUMEROS WHERE N = 5"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->recordCount(), 1);
 }
 
 TEST_F(DsSqlTest, ParametersOfEveryTypeRoundTripAndFieldTypesAreMapped) {
