@@ -318,7 +318,6 @@ QString TFXFrame::CallFromControl(QWidget* control, const QString& className, co
     for (TXDataEntry* e : frame->dataEntries_)
         if (e->hasControl(control)) entry = e;
     if (!entry) return QStringLiteral("DataEntry não encontrado");
-    if (!multiSelect && entry->RecordCount() > 0) return QString();
     entry->WriteCurrent(false);
     entry->RefreshTabStops();
     if (control->focusPolicy() == Qt::NoFocus) return QString();

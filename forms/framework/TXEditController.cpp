@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "TNumberEdit.h"
+#include "TXDateEdit.h"
+
 namespace {
 
 QString textOf(const XVariant& v) {
@@ -69,6 +72,47 @@ public:
 
 private:
     QLineEdit* edit_;
+};
+
+// A number edit: its Value; null shows 0.
+class NumEditController : public TXEditController {
+public:
+    explicit NumEditController(TNumberEdit* e) : TXEditController(e), edit_(e) {}
+    void clear() override { edit_->setValue(0); }
+    XVariant read() const override { return XVariant::fromDouble(edit_->Value()); }
+    void write(const XVariant& v) override {
+        edit_->setValue(v.isNullOrEmpty() ? 0 : v.toDouble());
+    }
+
+private:
+    TNumberEdit* edit_;
+};
+
+// A date edit: null until the mask is filled with a possible date.
+class DateEditController : public TXEditController {
+public:
+    explicit DateEditController(TXDateEdit* e) : TXEditController(e), edit_(e) {}
+    void clear() override { edit_->clear(); }
+    XVariant read() const override {
+        const QDate date = edit_->typedDate();
+        if (edit_->maskedText().contains(QLatin1Char(' ')) || !date.isValid())
+            return XVariant::null();
+        return XVariant::fromDate(QDate(1899, 12, 30).daysTo(date));
+    }
+    void write(const XVariant& v) override {
+        if (v.isNullOrEmpty()) return clear();
+        const int start = edit_->selectionStart();
+        const int length = edit_->selectionLength();
+        const int cursor = edit_->cursorPosition();
+        edit_->setDate(v.toDateTime().date());
+        if (start >= 0)
+            edit_->setSelection(start, length);
+        else
+            edit_->setCursorPosition(cursor);
+    }
+
+private:
+    TXDateEdit* edit_;
 };
 
 class MemoController : public TXEditController {
@@ -184,6 +228,14 @@ std::unique_ptr<TXEditController> TXEditController::create(QWidget* control,
     if (auto* s = qobject_cast<QDoubleSpinBox*>(control)) {
         hook(s, &QDoubleSpinBox::valueChanged);
         return std::make_unique<NumberController>(s);
+    }
+    if (auto* d = qobject_cast<TXDateEdit*>(control)) {
+        hook(d, &TXDateEdit::textEdited);
+        return std::make_unique<DateEditController>(d);
+    }
+    if (auto* n = qobject_cast<TNumberEdit*>(control)) {
+        hook(n, &TNumberEdit::valueEdited);
+        return std::make_unique<NumEditController>(n);
     }
     if (auto* e = qobject_cast<QLineEdit*>(control)) {
         hook(e, &QLineEdit::textEdited);
