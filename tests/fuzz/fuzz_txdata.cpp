@@ -12,7 +12,9 @@
 
 namespace {
 
-void exerciseVariant(TXData& reader) {
+// gap: how many bytes of the writer's room are left when the variant is written again, so
+// that it lands both well inside the room and across its end.
+void exerciseVariant(TXData& reader, int gap) {
     const qint32 start = reader.pos();
     const XVariant value = reader.getVariant();
     (void)value.toInt64();
@@ -26,15 +28,14 @@ void exerciseVariant(TXData& reader) {
     } catch (const XException&) {
         // a text form outside Windows-1252 is refused, not mangled
     }
-    // Booleans read any non-zero byte as true and floats may carry non-canonical bits;
-    // every other known type re-encodes to exactly the bytes it was read from.
-    const XVariant::Kind kind = value.kind();
-    if (value.isEmpty() || kind == XVariant::Kind::Boolean || kind == XVariant::Kind::Float ||
-        kind == XVariant::Kind::Date)
-        return;
+    // Booleans read any non-zero byte as true; every other known type, floats with whatever
+    // bits they carry included, re-encodes to exactly the bytes it was read from.
+    if (value.isEmpty() || value.kind() == XVariant::Kind::Boolean) return;
     TXData writer;
+    const QByteArray filler(writer.size() - gap, 'f');
+    writer.putBytes(filler.constData(), qint32(filler.size()));
     writer.putVariant(value);
-    const QByteArray again = writer.finish();
+    const QByteArray again = writer.finish().mid(filler.size());
     if (again != reader.bytes().mid(start - 1, reader.pos() - start)) abort();
 }
 
@@ -71,7 +72,7 @@ void readItem(TXData& reader, quint8 op) {
             reader.getString0();
             break;
         case 10:
-            exerciseVariant(reader);
+            exerciseVariant(reader, op / 12 * 4);
             break;
         case 11: {
             TXDataList list;
