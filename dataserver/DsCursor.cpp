@@ -106,7 +106,7 @@ bool DsCursor::nextRow(std::vector<XVariant>& row) {
 QByteArray DsCursor::readBlock() {
     TXData block;
     const qint32 start = sent_;
-    if (atEnd()) {
+    if (allRowsRead()) {
         SQLRowBlock::writeHeader(block, start, 0);
         return block.finish();
     }
@@ -123,7 +123,7 @@ QByteArray DsCursor::readBlock() {
         ++sent_;
         ++count;
     }
-    if (atEnd()) finish();
+    if (allRowsRead()) finish();
     const qint32 endPos = block.pos();
     block.setPos(countPos);
     block.putInt(count);
@@ -138,7 +138,7 @@ void DsCursor::writeBlock(TXData& out) {
 }
 
 void DsCursor::readAhead() {
-    if (ahead_ || aheadError_ || atEnd()) return;
+    if (ahead_ || aheadError_ || allRowsRead()) return;
     try {
         ahead_ = readBlock();
     } catch (const XException& e) {

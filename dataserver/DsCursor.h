@@ -47,7 +47,6 @@ public:
     qint32 numericId() const { return numericId_; }
     const TXSQLStruct& structure() const { return structure_; }
     qint32 totalCount() const { return total_; }
-    bool atEnd() const { return sent_ >= total_; }
     // Whether the cursor reads in transaction (the session's).
     bool readsIn(const FbTransaction* transaction) const { return transaction_ == transaction; }
 
@@ -60,6 +59,8 @@ public:
     void detach();
 
 private:
+    // Every row is in a block (sent, or read ahead).
+    bool allRowsRead() const { return sent_ >= total_; }
     // The next row block: header and rows.
     QByteArray readBlock();
     bool nextRow(std::vector<XVariant>& row);
