@@ -10,11 +10,23 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QValidator>
 
+#include "Cp1252.h"
 #include "TNumberEdit.h"
 #include "TXDateEdit.h"
 
 namespace {
+
+// Records hold Windows-1252 text: an edit refuses what cannot be stored instead of failing
+// when its text is read into the record.
+class Cp1252Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*pos*/) const override {
+        return Cp1252::canEncode(input) ? Acceptable : Invalid;
+    }
+};
 
 QString textOf(const XVariant& v) {
     return v.isNullOrEmpty() ? QString() : v.toString();
@@ -238,6 +250,7 @@ std::unique_ptr<TXEditController> TXEditController::create(QWidget* control,
         return std::make_unique<NumEditController>(n);
     }
     if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        if (!e->validator()) e->setValidator(new Cp1252Validator(e));
         hook(e, &QLineEdit::textEdited);
         return std::make_unique<EditController>(e);
     }
