@@ -117,7 +117,7 @@ struct Client {
 // A Firebird server of the benchmark's own on loopback, without wire encryption (the
 // DataServer's packets travel in the clear too), with one database.
 struct LoopbackFirebird {
-    FbTestServer server{FbTestServer::Options{false}};
+    FbTestServer server{FbTestServer::Options{.wireCrypt = false}};
     FbConnectParams database;
 
     LoopbackFirebird() {

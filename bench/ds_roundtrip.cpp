@@ -8,8 +8,9 @@
 // the process that runs the SQL, and one engine doing the same work on a database of the
 // same contents and settings (no forced writes on either). Both run the statement as the
 // DataServer runs a command outside a transaction: start a transaction, prepare, bind the
-// key, execute, commit; a client of the remote protocol pays one round trip for each of
-// these steps, the DataServer's client one for the whole command.
+// key, execute, commit; a client of the remote protocol waits for the server at the
+// start, the prepare, the execution and the commit, the DataServer's client once for the
+// whole command.
 //
 // The two sides run in alternating passes, so that the load of the machine hits both.
 // Last line: RESULT name=ds_roundtrip value=<round trips/s through the DataServer>
