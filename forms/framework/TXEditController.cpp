@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QValidator>
 
 #include "Cp1252.h"
@@ -27,6 +28,20 @@ public:
         return Cp1252::canEncode(input) ? Acceptable : Invalid;
     }
 };
+
+// A memo has no validator: it drops the characters Windows-1252 cannot hold as they come in.
+void dropUnstorable(QPlainTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    if (Cp1252::canEncode(text)) return;
+    const QSignalBlocker block(memo);
+    QTextCursor cursor(memo->document());
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (Cp1252::canEncode(QString(text[i]))) continue;
+        cursor.setPosition(int(i));
+        cursor.setPosition(int(i) + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
 
 QString textOf(const XVariant& v) {
     return v.isNullOrEmpty() ? QString() : v.toString();
@@ -255,6 +270,7 @@ std::unique_ptr<TXEditController> TXEditController::create(QWidget* control,
         return std::make_unique<EditController>(e);
     }
     if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
+        QObject::connect(m, &QPlainTextEdit::textChanged, control, [m] { dropUnstorable(m); });
         hook(m, &QPlainTextEdit::textChanged);
         return std::make_unique<MemoController>(m);
     }

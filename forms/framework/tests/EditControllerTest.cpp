@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "BoundFrame.h"
 #include "TXCallEdit.h"
@@ -19,6 +20,16 @@ TEST(EditControllerTest, ABoundEditRefusesCharactersTheRecordCannotHold) {
         EXPECT_EQ(edit->text(), QString::fromUtf8("Sé ção€").remove(' '));
         EXPECT_EQ(frame.value(edit->objectName()).toString(), edit->text());
     }
+}
+
+TEST(EditControllerTest, ABoundMemoDropsCharactersTheRecordCannotHold) {
+    BoundFrame frame("ID item (obs sftString);");
+    auto* memo = frame.add<QPlainTextEdit>("obs");
+    frame.start("obs");
+    memo->setFocus();
+    memo->insertPlainText(QString::fromUtf8("linha 1 → ok\nlinha 2 😀 €"));
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("linha 1  ok\nlinha 2  €"));
+    EXPECT_EQ(frame.value("obs").toString(), memo->toPlainText());
 }
 
 }  // namespace
