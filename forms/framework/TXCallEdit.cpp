@@ -30,7 +30,6 @@ void TXCallEdit::placeButton() {
     setContentsMargins(0, 0, callShowButton_ ? side + kButtonGap : 0, 0);
     button_->setGeometry(width() - side, 0, side, side);
     button_->setVisible(callShowButton_);
-    button_->setEnabled(focusPolicy() & Qt::TabFocus);
 }
 
 void TXCallEdit::resizeEvent(QResizeEvent* event) {
@@ -39,7 +38,7 @@ void TXCallEdit::resizeEvent(QResizeEvent* event) {
 }
 
 bool TXCallEdit::event(QEvent* event) {
-    if (button_) button_->setEnabled(focusPolicy() & Qt::TabFocus);
+    if (button_) button_->setEnabled(focusPolicy() & Qt::TabFocus);  // null while it is created
     return QLineEdit::event(event);
 }
 
