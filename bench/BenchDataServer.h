@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "DataServer.h"
 #include "DsLog.h"
@@ -23,10 +24,23 @@
 
 namespace BenchDataServer {
 
+// What must not outlive the benchmark (the Firebird server, the temporary folders): a
+// benchmark ends with _Exit, which skips the embedded engine's exit handlers (see the
+// dataserver's main) and every destructor with them.
+inline std::vector<std::function<void()>>& atExit() {
+    static std::vector<std::function<void()>> cleanups;
+    return cleanups;
+}
+
+[[noreturn]] inline void exitNow(int code) {
+    std::fflush(nullptr);
+    for (auto it = atExit().rbegin(); it != atExit().rend(); ++it) (*it)();
+    std::_Exit(code);
+}
+
 [[noreturn]] inline void fail(const QString& why) {
     std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(why));
-    std::fflush(nullptr);
-    std::_Exit(1);
+    exitNow(1);
 }
 
 // Runs the event loop until done; a benchmark whose answers stop coming fails. The loop
@@ -55,6 +69,7 @@ struct Server {
         : settings(prepare(folder)),
           log(folder.filePath(QStringLiteral("dataserver.log"))),
           server(settings, log) {
+        atExit().push_back([this] { folder.remove(); });
         server.listen();
     }
 
@@ -121,6 +136,7 @@ struct LoopbackFirebird {
     FbConnectParams database;
 
     LoopbackFirebird() {
+        atExit().push_back([this] { server.stop(); });
         if (!server.missing().isEmpty())
             fail(QStringLiteral("no Firebird server: ") + server.missing());
         database = server.createDatabase(QStringLiteral("baseline.fdb"), false);

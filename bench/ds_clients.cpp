@@ -175,6 +175,5 @@ int main(int argc, char** argv) {
                 percentileMs(many.latenciesNs, 0.99));
     std::printf("RESULT name=ds_clients value=%.0f baseline=%.0f ratio=%.3f\n", value, baseline,
                 value / baseline);
-    std::fflush(nullptr);
-    std::_Exit(0);  // see dataserver's main: the embedded engine's exit handlers are skipped
+    BenchDataServer::exitNow(0);
 }

@@ -145,6 +145,5 @@ int main(int argc, char** argv) {
                 *std::max_element(ratios.begin(), ratios.end()));
     std::printf("RESULT name=ds_select value=%.0f baseline=%.0f ratio=%.3f\n", kRows / serverTime,
                 kRows / remoteTime, serverTime / remoteTime);
-    std::fflush(nullptr);
-    std::_Exit(0);  // see dataserver's main: the embedded engine's exit handlers are skipped
+    BenchDataServer::exitNow(0);
 }

@@ -43,10 +43,16 @@ FbTestServer::FbTestServer(const Options& options) {
 }
 
 FbTestServer::~FbTestServer() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.terminate();
-    if (!server_.waitForFinished(10000)) server_.kill();
-    server_.waitForFinished(5000);
+    stop();
+}
+
+void FbTestServer::stop() {
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(10000)) server_.kill();
+        server_.waitForFinished(5000);
+    }
+    root_.remove();
 }
 
 QString FbTestServer::prepareRoot(const Options& options) {

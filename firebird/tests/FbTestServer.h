@@ -43,6 +43,9 @@ public:
     // Creates the database through the server (WIN1252, dialect 3) and returns its
     // parameters; raises FbError when the server refuses.
     FbConnectParams createDatabase(const QString& fileName, bool forcedWrites = true) const;
+    // Stops the server and removes its folder (the destructor does it too); for callers
+    // that end with _Exit, which runs no destructor.
+    void stop();
 
 private:
     // Empty when done; else what failed.
