@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "TXMainExec.h"
+#include "TXSQL.h"
 #include "XException.h"
 #include "XMessageSink.h"
 
@@ -97,20 +98,33 @@ void TFXCad::sessionReady() {
 void TFXCad::finishOpening() {
     if (!opening_) return;
     opening_ = false;
-    DE->SetActive(true);
+    for (TXDataEntry* entry : dataEntries())
+        if (!entry->DataEntry()) entry->SetActive(true);
     AllowEdits();
     AllowConfirm();
 }
 
 void TFXCad::sessionSelect(const QString& id, TXSQL* /*sql*/) {
-    if (!opening_) return;
-    if (id.compare(DE->Id(), Qt::CaseInsensitive) == 0) DE->SetActive(true);
-    if (Session().openSelects() > 0) return;
-    if (mode_ != coInsert && DE->RecordCount() == 0) {
-        XMessageSink::warning(QStringLiteral("Este registro não está disponível"));
-        opening_ = false;
-        Close(false, true);
-        return;
+    for (TXDataEntry* entry : dataEntries()) {
+        if (entry->Id().compare(id, Qt::CaseInsensitive) != 0) continue;
+        // a detail activated with its master before its own rows were in shows them now
+        if (!entry->DataEntry() && opening_)
+            entry->SetActive(true);
+        else
+            entry->ReloadRecords();
+    }
+    if (!opening_ || Session().openSelects() > 0) return;
+    if (mode_ != coInsert) {
+        // a record loaded by its key that is not there any more
+        for (TXDataEntry* entry : dataEntries()) {
+            TXSQL* loaded = Session().findSQL(entry->Id());
+            if (entry->DataEntry() || !loaded || !loaded->isSelect() || entry->RecordCount() > 0)
+                continue;
+            XMessageSink::warning(QStringLiteral("Este registro não está disponível"));
+            opening_ = false;
+            Close(false, true);
+            return;
+        }
     }
     finishOpening();
 }

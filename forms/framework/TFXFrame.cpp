@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "FieldMap.h"
 #include "TFXMain.h"
 #include "TXDataEntry.h"
 #include "TXMainExec.h"
@@ -13,18 +14,6 @@
 #include "XMessageSink.h"
 
 namespace {
-
-// "a=b; c" -> {("a","b"), ("c","c")}
-std::vector<std::pair<QString, QString>> splitMap(const QString& map) {
-    std::vector<std::pair<QString, QString>> pairs;
-    for (const QString& part : map.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        const QString left = (eq < 0 ? part : part.left(eq)).trimmed();
-        const QString right = (eq < 0 ? part : part.mid(eq + 1)).trimmed();
-        if (!left.isEmpty()) pairs.emplace_back(left, right);
-    }
-    return pairs;
-}
 
 // The page of a tab widget that holds widget, with its tab widget.
 QTabWidget* tabOf(QWidget* widget, QWidget*& page) {
@@ -361,7 +350,7 @@ void TFXFrame::fillFromCall(TFXFrame* called, const PendingCall& call) {
         call.control->setFocus();
     }
     const int current = entry->RecordIndex();
-    const auto pairs = splitMap(call.resultMap);
+    const auto pairs = FieldMap::split(call.resultMap);
     TXCallData& callRecords = called->callData_;
     while (!callRecords.atEnd()) {
         for (const auto& [target, source] : pairs)

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "TFOrderRadioGroup.h"
+#include "TFSearchPageControl.h"
 #include "TFXCad.h"
 #include "TXMainExec.h"
 #include "TXSQL.h"
@@ -137,6 +139,17 @@ void TFXSel::RunSearch() {
     Session().freeSQL(kGridId);
     Session().execSelect(kGridId);
     UpdateCaption();
+}
+
+bool TFXSel::RunSearchWith(TFSearchPageControl* search, TFOrderRadioGroup* order) {
+    TXSQL& sql = Session().currentSQL();
+    if ((!search || search->Apply(sql)) && (!order || order->Apply(sql))) {
+        RunSearch();
+        return true;
+    }
+    sql.clear();
+    sql.clearParams();
+    return false;
 }
 
 void TFXSel::sessionReady() {

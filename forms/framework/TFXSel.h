@@ -9,6 +9,8 @@
 #include "TXSQLGrid.h"
 
 class TFXCad;
+class TFOrderRadioGroup;
+class TFSearchPageControl;
 
 class TFXSel : public TFXFrameSession {
     Q_OBJECT
@@ -37,6 +39,10 @@ public:
     QWidget* SubScrollBox() override;
 
     void RunSearch();
+    // Adds the search page's condition and the chosen order (either helper may be absent) to
+    // the statement composed in the session and runs it; when a helper refuses, the statement
+    // is cleared and no search runs.
+    bool RunSearchWith(TFSearchPageControl* search, TFOrderRadioGroup* order);
     void MarkSearch();
     bool searchMarked() const { return searchMarked_; }
     TFXFrame* OpenCad(TCadOp op);

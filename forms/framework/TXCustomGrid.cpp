@@ -62,6 +62,10 @@ void TXCustomGrid::setShowColTitles(bool on) {
     repaintAll();
 }
 
+void TXCustomGrid::setShowScrollBar(bool on) {
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
 void TXCustomGrid::setItemCount(int count) {
     itemCount_ = std::max(0, count);
     if (itemIndex_ >= itemCount_) itemIndex_ = itemCount_ - 1;
@@ -96,7 +100,7 @@ void TXCustomGrid::setItemIndex(int row) {
     if (row == old) return;
     bool allow = true;
     if (old >= 0 && OnExitRow) OnExitRow(this, old, row, allow);
-    if (allow && row != -1 && OnEnterRow) OnEnterRow(this, old, row, allow);
+    if (allow && row != -1) allow = enterRow(old, row);
     if (!allow) return;
     itemIndex_ = row;
     changedRow(old, row);
@@ -140,6 +144,12 @@ XVariant TXCustomGrid::readData(int column, int row) {
 
 void TXCustomGrid::setSelected(int /*row*/, bool state) {
     selectedCount_ += state ? 1 : -1;
+}
+
+bool TXCustomGrid::enterRow(int oldRow, int newRow) {
+    bool allow = true;
+    if (OnEnterRow) OnEnterRow(this, oldRow, newRow, allow);
+    return allow;
 }
 
 void TXCustomGrid::changedRow(int oldRow, int newRow) {

@@ -32,6 +32,8 @@ public:
     void setNullString(const QString& text) { nullString_ = text; }
     bool ShowColTitles() const { return showTitles_; }
     void setShowColTitles(bool on);
+    bool ShowScrollBar() const { return verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
+    void setShowScrollBar(bool on);
     int selectedCount() const { return selectedCount_; }
 
     // Deferred repaints.
@@ -68,6 +70,8 @@ protected:
     virtual bool isSelected(int /*row*/) { return false; }
     virtual void setSelected(int row, bool state);
     virtual void changedRow(int oldRow, int newRow);
+    // A row is about to become current; false keeps the old row (raises OnEnterRow).
+    virtual bool enterRow(int oldRow, int newRow);
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,6 +5,8 @@
 
 #include "TFXFrame.h"
 #include "TXDataSource.h"
+#include "TXGridDE.h"
+#include "TXSQL.h"
 #include "XException.h"
 #include "XMessageSink.h"
 
@@ -15,6 +17,29 @@ TXDataEntry::TXDataEntry(TFXFrame* frame, const QString& name) : QObject(frame),
 
 TXDataEntry::~TXDataEntry() {
     if (frame_) frame_->unregisterDataEntry(this);
+    if (master_) std::erase(master_->details_, this);
+    for (TXDataEntry* d : details_) d->master_ = nullptr;
+    const std::vector<QPointer<TXGridDE>> grids = std::move(grids_);
+    grids_.clear();
+    for (const QPointer<TXGridDE>& g : grids)
+        if (g) g->setDataEntry(nullptr);
+}
+
+void TXDataEntry::setDataEntry(TXDataEntry* master) {
+    for (const TXDataEntry* m = master; m; m = m->master_)
+        if (m == this)
+            throw XException(QStringLiteral("Circular DataEntry reference in ") + objectName());
+    if (master_) std::erase(master_->details_, this);
+    master_ = master;
+    if (master_) master_->details_.push_back(this);
+}
+
+void TXDataEntry::addGrid(TXGridDE* grid) {
+    grids_.emplace_back(grid);
+}
+
+void TXDataEntry::removeGrid(TXGridDE* grid) {
+    std::erase_if(grids_, [grid](const QPointer<TXGridDE>& g) { return !g || g == grid; });
 }
 
 TXDataSource& TXDataEntry::source() const {
@@ -52,9 +77,7 @@ void TXDataEntry::setEditList(const QString& list) {
                                  // a change is written into the record at once
                                  Binding* b = bindingOf(control);
                                  if (!b || !editing_ || RecordCount() == 0) return;
-                                 XVariant v = readControl(*b);
-                                 source().setValue(id_, b->field, v);
-                                 changed();
+                                 store(b->field, readControl(*b));
                              })});
     }
     editListErrors_ = errors.join(QLatin1Char(';'));
@@ -82,7 +105,105 @@ QWidget* TXDataEntry::controlOf(const QString& field) const {
 }
 
 void TXDataEntry::changed() {
-    if (OnRecordsChanged) OnRecordsChanged(this);
+    for (const QPointer<TXGridDE>& g : grids_)
+        if (g) g->entryChanged();
+}
+
+void TXDataEntry::store(const QString& field, const XVariant& value) {
+    const XVariant old = source().value(id_, field);
+    source().setValue(id_, field, value);
+    if (!(old == value))
+        for (TXDataEntry* d : details_) d->cascadeLink(field, old, value);
+    changed();
+}
+
+// --- Master and detail
+
+bool TXDataEntry::loading() const {
+    const TXSQL* s = dataSource_ ? dataSource_->sql(id_) : nullptr;
+    return s && !s->isComplete();
+}
+
+TXSQLStructDataType TXDataEntry::fieldType(const QString& field) const {
+    if (source().hasStructure(id_)) {
+        const TXSQLStruct& declared = source().declaredStructure(id_);
+        const int f = declared.findField(field);
+        if (f >= 0 && declared.field(f).type() != sftUnknown) return declared.field(f).type();
+    }
+    const TXSQL* s = source().sql(id_);
+    const int f = s ? s->structure().findField(field) : -1;
+    return f >= 0 ? s->structure().field(f).type() : sftUnknown;
+}
+
+std::vector<std::pair<QString, QString>> TXDataEntry::links() const {
+    std::vector<std::pair<QString, QString>> out;
+    if (!master_ || !source().hasStructure(id_)) return out;
+    const TXSQLStruct& declared = source().declaredStructure(id_);
+    for (int f = 0; f < declared.fieldCount(); ++f)
+        if (!declared.field(f).fatherLink().isEmpty())
+            out.emplace_back(declared.field(f).name(), declared.field(f).fatherLink());
+    return out;
+}
+
+void TXDataEntry::applyMasterFilter() {
+    if (!master_ || loading()) return;
+    TXSQL* own = source().sql(id_);
+    if (!own) return;
+    const bool masterOnRecord =
+        master_->RecordIndex() >= 0 && master_->RecordIndex() < master_->RecordCount();
+    TXDataList& filter = own->filterValues();
+    filter.clear();
+    for (const auto& [field, masterField] : links()) {
+        const TXSQLStructDataType type = master_->fieldType(masterField);
+        if (type != sftString && type != sftInteger)
+            throw XException(QStringLiteral("Invalid field type for filtering in DE ") +
+                             objectName());
+        filter.set(field, masterOnRecord ? master_->source().value(master_->id_, masterField)
+                                         : XVariant::null());
+    }
+    own->setFiltered(true);
+}
+
+void TXDataEntry::followMaster() {
+    const bool was = editing_;
+    applyMasterFilter();
+    SetEditing(master_->editing_);
+    if (was == editing_) LoadRecord();
+}
+
+void TXDataEntry::ReloadRecords() {
+    if (!active_) return;
+    applyMasterFilter();
+    if (RecordCount() > 0 && RecordIndex() < 0) source().setCursor(id_, 0);
+    const bool was = editing_;
+    SetEditing(master_ ? master_->editing_ : true);
+    if (was == editing_) LoadRecord();
+    RefreshTabStops();
+}
+
+void TXDataEntry::cascadeLink(const QString& masterField, const XVariant& old,
+                              const XVariant& now) {
+    TXSQL* own = dataSource_ ? dataSource_->sql(id_) : nullptr;
+    if (!own || loading()) return;
+    const int current = RecordIndex();
+    bool touched = false;
+    for (const auto& [field, link] : links()) {
+        if (link.compare(masterField, Qt::CaseInsensitive) != 0) continue;
+        // every record carrying the old value, also those the filter hides now
+        own->saveCursor(true);
+        for (int r = 0; r < own->recordCount(); ++r) {
+            if (!(own->valueAt(r, field) == old)) continue;
+            own->setCursor(r);
+            own->setValue(field, now);
+            touched = true;
+        }
+        own->restoreCursor();
+        for (TXDataEntry* d : details_) d->cascadeLink(field, old, now);
+    }
+    if (!touched) return;
+    applyMasterFilter();
+    if (current >= 0 && current < RecordCount()) source().setCursor(id_, current);
+    LoadRecord();
 }
 
 // --- Moving values
@@ -122,6 +243,7 @@ void TXDataEntry::LoadRecord() {
         if (current_) enterValue_ = current_->controller->read();
     }
     if (OnEditsLoaded) OnEditsLoaded(this);
+    for (TXDataEntry* d : details_) d->followMaster();
     changed();
 }
 
@@ -129,8 +251,7 @@ bool TXDataEntry::WriteCurrent(bool check) {
     if (!current_ || !editing_ || RecordCount() == 0) return true;
     const XVariant v = readControl(*current_);
     if (v == source().value(id_, current_->field)) return true;
-    source().setValue(id_, current_->field, v);
-    changed();
+    store(current_->field, v);
     return check ? exitCheck(current_->controller->control()) : true;
 }
 
@@ -146,9 +267,8 @@ void TXDataEntry::SetFieldValue(const QString& field, const XVariant& value) {
     if (!b)
         throw XException(
             QStringLiteral("Edit %1 not registered in DataEntry %2").arg(field, objectName()));
-    source().setValue(id_, field, value);
+    store(field, value);
     if (editing_) writeIntoControl(*b, value);
-    changed();
 }
 
 // --- States
@@ -156,22 +276,28 @@ void TXDataEntry::SetFieldValue(const QString& field, const XVariant& value) {
 void TXDataEntry::SetActive(bool on) {
     if (on != active_) {
         active_ = on;
+        if (on) applyMasterFilter();
         if (on && RecordCount() > 0 && RecordIndex() < 0) source().setCursor(id_, 0);
         SetEditing(on);
         if (on && OnRecordsLoaded) OnRecordsLoaded(this);
+        for (TXDataEntry* d : details_) d->SetActive(on);
         changed();
     }
     RefreshTabStops();
 }
 
 void TXDataEntry::SetEditing(bool on) {
-    const bool now = on && active_ && RecordCount() > 0;
-    if (now == editing_) return;
-    WriteCurrent(false);
-    editing_ = now;
-    for (Binding& b : bindings_)
-        if (b.controller && b.controller->control()) b.controller->control()->setEnabled(now);
-    LoadRecord();
+    const bool now =
+        on && active_ && !loading() && RecordCount() > 0 && (!master_ || master_->editing_);
+    if (now != editing_) {
+        WriteCurrent(false);
+        for (TXDataEntry* d : details_) d->WriteCurrent(false);
+        editing_ = now;
+        for (Binding& b : bindings_)
+            if (b.controller && b.controller->control()) b.controller->control()->setEnabled(now);
+        LoadRecord();
+    }
+    for (TXDataEntry* d : details_) d->SetEditing(on);
 }
 
 // --- Records
@@ -201,8 +327,13 @@ void TXDataEntry::Next() {
 
 bool TXDataEntry::InsertRecord(int position) {
     if (!WriteCurrent(true)) return false;
+    // a detail record belongs to the master's current record
+    if (master_ && (master_->RecordIndex() < 0 || master_->RecordIndex() >= master_->RecordCount()))
+        return false;
     if (position < 0 || position > RecordCount()) position = RecordCount();
     source().insertRows(id_, position);
+    for (const auto& [field, masterField] : links())
+        source().setValue(id_, field, master_->source().value(master_->id_, masterField));
     if (OnRecordInserted) OnRecordInserted(this);
     if (!editing_) SetEditing(true);
     LoadRecord();
@@ -212,6 +343,7 @@ bool TXDataEntry::InsertRecord(int position) {
 void TXDataEntry::DeleteRecord() {
     if (RecordCount() == 0) return;
     if (OnRecordDeleting) OnRecordDeleting(this);
+    for (TXDataEntry* d : details_) d->DeleteAll();
     const int index = RecordIndex();
     source().deleteRow(id_, index);
     if (RecordCount() == 0) {
@@ -262,7 +394,13 @@ bool TXDataEntry::eventFilter(QObject* watched, QEvent* event) {
             current_ = b;
             enterValue_ = b->controller->read();
         } else {
-            control->nextInFocusChain()->setFocus();
+            // back to where the user was editing in the master chain, else onwards
+            TXDataEntry* editing = master_;
+            while (editing && !editing->current_) editing = editing->master_;
+            if (editing)
+                editing->current_->controller->focus();
+            else
+                control->nextInFocusChain()->setFocus();
         }
     } else if (event->type() == QEvent::FocusOut && current_ == b) {
         const bool enabled = control->isEnabled();
@@ -270,8 +408,7 @@ bool TXDataEntry::eventFilter(QObject* watched, QEvent* event) {
         if (enabled && editing_ && RecordCount() > 0) {
             const XVariant v = readControl(*b);
             if (!(v == enterValue_)) {
-                source().setValue(id_, b->field, v);
-                changed();
+                store(b->field, v);
                 if (!exitCheck(control)) control->setFocus();
             }
         }
@@ -294,6 +431,7 @@ bool TXDataEntry::Valid() {
                 break;
             }
         }
+        for (size_t d = 0; valid && d < details_.size(); ++d) valid = details_[d]->Valid();
     }
     if (valid) {
         SetRecordIndex(was);

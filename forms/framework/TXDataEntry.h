@@ -5,6 +5,14 @@
 //
 // EditList: one binding a line, "control=field"; a line without "=" uses one name for both;
 // the control "/" binds the field to no control. Unknown controls go to EditListErrors.
+//
+// Master and detail: a detail entry (DataEntry = its master) shows only the records linked to
+// the master's current record: the fields its structure declares with a father link are
+// filtered by the master's values of the linked fields. Activating, editing, deleting and
+// checking cascade down; a new detail record takes the master's link values, and when a
+// master's linked field changes (an id granted after the details were added) the detail
+// records that carried the old value take the new one, so they are written under their master.
+// Grids (TXGridDE) follow the entry's records and current record.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,9 +20,11 @@
 #include <memory>
 #include <vector>
 #include "TXEditController.h"
+#include "TXSQLStructDataType.h"
 
 class TFXFrame;
 class TXDataSource;
+class TXGridDE;
 
 class TXDataEntry : public QObject {
     Q_OBJECT
@@ -26,6 +36,11 @@ public:
     void setDataSource(TXDataSource* ds) { dataSource_ = ds; }
     const QString& Id() const { return id_; }
     void setId(const QString& id) { id_ = id; }
+    // The master entry of a detail entry; raises "Circular DataEntry reference in " + name when
+    // master is this entry or one of its details.
+    TXDataEntry* DataEntry() const { return master_; }
+    void setDataEntry(TXDataEntry* master);
+    const std::vector<TXDataEntry*>& details() const { return details_; }
     const QString& EditList() const { return editList_; }
     void setEditList(const QString& list);
     const QString& EditListErrors() const { return editListErrors_; }
@@ -56,6 +71,12 @@ public:
     QWidget* controlOf(const QString& field) const;
     // The frame is being destroyed: the entry forgets it.
     void frameGone() { frame_ = nullptr; }
+    // The records of the entry's statement were (re)loaded: filters by the master again, goes
+    // to the first record and shows it; details follow.
+    void ReloadRecords();
+    // Grids register themselves to follow the records.
+    void addGrid(TXGridDE* grid);
+    void removeGrid(TXGridDE* grid);
 
     std::function<void(TXDataEntry* pde, const QString& pid)> OnCalledDataLoaded;
     std::function<void(TXDataEntry* pde, QWidget* e, bool& canfocus)> OnEditEnter;
@@ -69,8 +90,6 @@ public:
     std::function<void(TXDataEntry* pde)> OnRecordInserted;
     std::function<void(TXDataEntry* pde)> OnRecordsLoaded;
     std::function<void(TXDataEntry* pde, bool& valid)> OnValid;
-    // Runs after the records change (grids bound to the entry repaint).
-    std::function<void(TXDataEntry* pde)> OnRecordsChanged;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,10 +107,27 @@ private:
     bool canEnter(QWidget* control);
     bool exitCheck(QWidget* control);
     void clearControls();
+    // The grids follow the records.
     void changed();
+    // Writes a field of the current record; linked detail records follow a changed value.
+    void store(const QString& field, const XVariant& value);
+    // The statement of the entry is a select whose rows are still arriving.
+    bool loading() const;
+    // The type of one of the entry's fields: as declared, else as the statement has it.
+    TXSQLStructDataType fieldType(const QString& field) const;
+    // The declared fields that take a master field's value: (field, master field).
+    std::vector<std::pair<QString, QString>> links() const;
+    // Filters the records by the master's current record (not while rows arrive).
+    void applyMasterFilter();
+    // The master moved to another record or changed its editing state.
+    void followMaster();
+    void cascadeLink(const QString& masterField, const XVariant& old, const XVariant& now);
 
     QPointer<TFXFrame> frame_;
     TXDataSource* dataSource_ = nullptr;
+    TXDataEntry* master_ = nullptr;
+    std::vector<TXDataEntry*> details_;
+    std::vector<QPointer<TXGridDE>> grids_;
     QString id_;
     QString editList_;
     QString editListErrors_;
