@@ -2,6 +2,7 @@
 
 #include "TFCulturaCad.h"
 #include "TFCulturaSel.h"
+#include "TFDefaultsSelect.h"
 #include "TXFrameClass.h"
 
 void MasterDataFrames::registerAll() {
@@ -9,4 +10,7 @@ void MasterDataFrames::registerAll() {
                        [](QWidget* parent) -> TXFrameBase* { return new TFCulturaSel(parent); }});
     TXFrameClass::add({kCulturaCad, TXFrameBase::Kind::RecordEditing,
                        [](QWidget* parent) -> TXFrameBase* { return new TFCulturaCad(parent); }});
+    TXFrameClass::add(
+        {kDefaultsSelect, TXFrameBase::Kind::Plain,
+         [](QWidget* parent) -> TXFrameBase* { return new TFDefaultsSelect(parent); }});
 }

@@ -6,6 +6,7 @@ namespace MasterDataFrames {
 
 inline const QString kCulturaSel = QStringLiteral("TFCulturaSel");
 inline const QString kCulturaCad = QStringLiteral("TFCulturaCad");
+inline const QString kDefaultsSelect = QStringLiteral("TFDefaultsSelect");
 
 // Registers the classes with the program's frame registry; the program calls it at start.
 void registerAll();

@@ -1,12 +1,12 @@
 // The crop register end to end: the list, and the record frame in each mode, against the
-// dataserver program on a fresh database.
+// dataserver program on a fresh database with the system's schema.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "DsTestSupport.h"
 #include "MasterDataFrames.h"
+#include "MasterDataServer.h"
 #include "TFCulturaCad.h"
 #include "TFCulturaSel.h"
 #include "TXMainExec.h"
@@ -24,53 +24,25 @@ void typeInto(QWidget* edit, const QString& text) {
     }
 }
 
-class CropRegisterTest : public testing::Test {
+class CropRegisterTest : public MasterDataServer {
 protected:
     static void SetUpTestSuite() {
-        server = new DsServerProcess;
-        ASSERT_TRUE(server->isListening());
-        // the first data client of the process is the frames' default one
-        client = new DsTestClient(server->port());
-        ASSERT_TRUE(client->check(QString()));
-        checker = client->createSession(QStringLiteral("checker"));
-        ASSERT_NE(checker, nullptr);
-        for (const char* ddl : {"CREATE TABLE CULTURA (ID NUMERIC(9) NOT NULL PRIMARY KEY, "
-                                "NOME VARCHAR(20) CHARACTER SET WIN1252 NOT NULL)",
-                                // lets a save fail in the database
-                                "CREATE UNIQUE INDEX XCULTURA_NOME ON CULTURA (NOME)"}) {
-            const auto events = client->command(*checker, QString::fromLatin1(ddl));
-            ASSERT_EQ(events.back().state, ssCommandDone) << events.back().error.toStdString();
-        }
+        MasterDataServer::SetUpTestSuite();
+        // lets a save fail in the database
+        ASSERT_EQ(run({"CREATE UNIQUE INDEX XCULTURA_NOME ON CULTURA (NOME)"}), QString());
         MasterDataFrames::registerAll();
         TXUserRights::instance().AddOption(QStringLiteral("LCULTURA"),
                                            QStringLiteral("INC;ALT;CON;EXC;PRO"));
     }
-    static void TearDownTestSuite() {
-        delete client;
-        delete server;
-    }
 
     void SetUp() override {
-        client->command(*checker, QStringLiteral("DELETE FROM CULTURA"));
-        client->command(*checker, QStringLiteral("INSERT INTO CULTURA VALUES (1, 'SOJA')"));
-        client->command(*checker, QStringLiteral("INSERT INTO CULTURA VALUES (2, 'MILHO')"));
+        ASSERT_EQ(run({"DELETE FROM CULTURA", "INSERT INTO CULTURA (ID, NOME) VALUES (1, 'SOJA')",
+                       "INSERT INTO CULTURA (ID, NOME) VALUES (2, 'MILHO')"}),
+                  QString());
     }
     void TearDown() override {
         if (sel) sel->Close(false, true);
         settle();
-    }
-
-    static bool waitFor(const std::function<bool()>& condition) {
-        return DsTestClient::waitFor([&] {
-            TXMainExec::instance().runDue();
-            return condition();
-        });
-    }
-    static void settle() {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents();
-            TXMainExec::instance().runDue();
-        }
     }
 
     void openList() {
@@ -94,15 +66,8 @@ protected:
         return cad;
     }
 
-    QStringList rows() {
-        TXSQL* sql =
-            client->select(*checker, QStringLiteral("SELECT ID, NOME FROM CULTURA ORDER BY ID"));
-        QStringList out;
-        for (int r = 0; sql && r < sql->recordCount(); ++r)
-            out << QStringLiteral("%1:%2")
-                       .arg(sql->valueAt(r, "ID").toInt())
-                       .arg(sql->valueAt(r, "NOME").toString());
-        return out;
+    static QStringList rows() {
+        return MasterDataServer::rows("SELECT ID, NOME FROM CULTURA ORDER BY ID");
     }
 
     QStringList gridRows() {
@@ -115,21 +80,9 @@ protected:
         return out;
     }
 
-    static void screenshot(QWidget* w, const QString& name) {
-        settle();
-        w->grab().save(QStringLiteral(ZVZ_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
-    }
-
-    static DsServerProcess* server;
-    static DsTestClient* client;
-    static TXSQLSession* checker;
     XScriptedMessageBox boxes;
     QPointer<TFCulturaSel> sel;
 };
-
-DsServerProcess* CropRegisterTest::server = nullptr;
-DsTestClient* CropRegisterTest::client = nullptr;
-TXSQLSession* CropRegisterTest::checker = nullptr;
 
 TEST_F(CropRegisterTest, InsertEditViewAndDeleteThroughTheList) {
     openList();
@@ -240,10 +193,7 @@ TEST_F(CropRegisterTest, CancellingAnInsertGivesTheIdBack) {
 
 TEST_F(CropRegisterTest, EditingACropAnotherSessionDeletedIsRefused) {
     openList();
-    const auto events =
-        client->command(*checker, QStringLiteral("DELETE FROM CULTURA WHERE ID = 2"));
-    ASSERT_FALSE(events.empty());
-    ASSERT_EQ(events.back().state, ssCommandDone) << events.back().error.toStdString();
+    ASSERT_EQ(run({"DELETE FROM CULTURA WHERE ID = 2"}), QString());
     sel->SG->setItemIndex(1);
     QPointer<TFCulturaCad> cad = openCad(coUpdate);
     ASSERT_TRUE(waitFor([&] { return !cad || cad->isClosed(); }));
@@ -251,19 +201,19 @@ TEST_F(CropRegisterTest, EditingACropAnotherSessionDeletedIsRefused) {
               QStringList{QString::fromUtf8("Este registro não está disponível")});
 }
 
-// Adds the crops with the ids from .. to.
-void fillCrops(DsTestClient& client, TXSQLSession& session, int from, int to) {
-    const auto events = client.command(
-        session, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = %1; BEGIN "
-                                "WHILE (i <= %2) DO BEGIN "
-                                "INSERT INTO CULTURA VALUES (:i, 'C' || :i); i = i + 1; END END")
-                     .arg(from)
-                     .arg(to));
-    ASSERT_EQ(events.back().state, ssCommandDone) << events.back().error.toStdString();
+// Adds the crops with the ids from .. to; answers the error text.
+QString fillCrops(int from, int to) {
+    return MasterDataServer::run(
+        {QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = %1; BEGIN "
+                        "WHILE (i <= %2) DO BEGIN "
+                        "INSERT INTO CULTURA (ID, NOME) VALUES (:i, 'C' || :i); "
+                        "i = i + 1; END END")
+             .arg(from)
+             .arg(to)});
 }
 
 TEST_F(CropRegisterTest, LargeSearchesAskOrAreRefused) {
-    fillCrops(*client, *checker, 3, 1001);
+    ASSERT_EQ(fillCrops(3, 1001), QString());
     boxes.answerNo();
     sel = qobject_cast<TFCulturaSel*>(TFXFrame::openFrame(
         *TXFrameClass::find(MasterDataFrames::kCulturaSel), nullptr, {}, nullptr, 0));
@@ -282,7 +232,7 @@ TEST_F(CropRegisterTest, LargeSearchesAskOrAreRefused) {
     }));
     EXPECT_EQ(sel->SG->ItemCount(), 1001);
 
-    fillCrops(*client, *checker, 1002, 30001);
+    ASSERT_EQ(fillCrops(1002, 30001), QString());
     boxes.clear();
     sel->BSearch->click();
     ASSERT_TRUE(waitFor([&] { return !boxes.shown().isEmpty() && sel->BSearch->isEnabled(); }));
