@@ -58,7 +58,10 @@ XVariant* readRow(TXData& in, const TXSQLStruct& structure, SQLValueStore& store
             switch (structure.field(i).type()) {
                 case sftString:
                 case sftBlob:
-                    v = store.emplace([&] { return XVariant::fromBytes(in.getStringBytes()); });
+                    v = store.emplace([&] {
+                        const QByteArrayView bytes = in.getStringView();
+                        return XVariant::fromBytesCopy(bytes.data(), bytes.size());
+                    });
                     break;
                 case sftInteger:
                     v = store.emplace([&] { return XVariant::fromInt64(in.getInt64()); });

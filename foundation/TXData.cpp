@@ -1,6 +1,5 @@
 #include "TXData.h"
 
-#include <QtEndian>
 #include <array>
 #include <cfloat>
 #include <cstring>
@@ -21,41 +20,82 @@ const QString kGetSError = QStringLiteral("GetS error - bigger than pack");
 const QString kGetS0Error = QStringLiteral("GetS0 error - bigger than pack");
 constexpr qint32 kInitialWriterSize = 1000;
 
-// What follows the type code of a variant on the wire.
-enum class Payload : quint8 { None, Boolean, Byte, Word, Int32, Int64, Extended, String };
-// Bytes of the fixed-size part (a string's is its length).
-constexpr qint32 kPayloadSize[] = {0, 1, 1, 2, 4, 8, TXData::kExtendedSize, 4};
+// How a variant's value follows its type code on the wire, and how it reads back.
+struct VariantLayout {
+    quint64 mask = 0;     // bytes of the little-endian integer at the value that hold it
+    quint64 signBit = 0;  // the sign bit of a signed integer, else 0
+    XVariant::Type type = XVariant::Empty;  // the type the code reads as
+    quint8 size = 0;                        // bytes of the fixed-size part (a string's length)
+    bool isString = false;
+    bool isBoolean = false;  // any non-zero byte reads as true
+};
 
 constexpr int kLastTypeCode = XVariant::String;
+// The layouts by type code; the entry after the last code stands for every higher code.
+constexpr std::array<VariantLayout, kLastTypeCode + 2> makeLayouts() {
+    using V = XVariant;
+    constexpr quint64 all = ~quint64(0);
+    std::array<VariantLayout, kLastTypeCode + 2> table{};  // any other code: nothing, empty
+    table[V::Null].type = V::Null;
+    const auto set = [&](V::Type code, quint8 size, quint64 mask, quint64 signBit) {
+        table[code] = {mask, signBit, code, size, false, false};
+    };
+    for (V::Type code : {V::SmallInt, V::Integer, V::ShortInt})
+        set(code, 4, 0xFFFF'FFFF, 0x8000'0000);
+    set(V::LongWord, 4, 0xFFFF'FFFF, 0);
+    set(V::Int64, 8, all, 0);
+    set(V::Currency, 8, all, 0);
+    // an extended keeps its first 8 bytes as they are
+    for (V::Type code : {V::Single, V::Double, V::Date}) set(code, TXData::kExtendedSize, all, 0);
+    set(V::Byte, 1, 0xFF, 0);
+    set(V::Word, 2, 0xFFFF, 0);
+    set(V::Boolean, 1, 0xFF, 0);
+    table[V::Boolean].isBoolean = true;
+    for (V::Type code : {V::OleStr, V::StrArg, V::String}) {
+        set(code, 4, 0, 0);
+        table[code].isString = true;
+    }
+    return table;
+}
+constexpr auto kLayouts = makeLayouts();
+
+const VariantLayout& layoutOf(quint16 code) {
+    return kLayouts[std::min<size_t>(code, kLastTypeCode + 1)];
+}
 
 // Bytes copied from a number's storage when the buffer has room to spare: enough for every
 // fixed-size value, and within what a value lets us read.
 constexpr qint32 kFixedCopy = 16;
 static_assert(kFixedCopy >= TXData::kExtendedSize && kFixedCopy <= XVariant::kInlineCapacity);
 
-constexpr std::array<Payload, kLastTypeCode + 1> makePayloadTable() {
-    std::array<Payload, kLastTypeCode + 1> table{};  // Payload::None for every other code
-    table[XVariant::SmallInt] = Payload::Int32;
-    table[XVariant::Integer] = Payload::Int32;
-    table[XVariant::ShortInt] = Payload::Int32;
-    table[XVariant::LongWord] = Payload::Int32;
-    table[XVariant::Single] = Payload::Extended;
-    table[XVariant::Double] = Payload::Extended;
-    table[XVariant::Date] = Payload::Extended;
-    table[XVariant::Currency] = Payload::Int64;
-    table[XVariant::Int64] = Payload::Int64;
-    table[XVariant::OleStr] = Payload::String;
-    table[XVariant::StrArg] = Payload::String;
-    table[XVariant::String] = Payload::String;
-    table[XVariant::Boolean] = Payload::Boolean;
-    table[XVariant::Byte] = Payload::Byte;
-    table[XVariant::Word] = Payload::Word;
-    return table;
-}
-constexpr auto kPayloadTable = makePayloadTable();
+// Bytes a variant is decoded from in one piece: the code, a string's length and a string
+// held inline, which is more than any fixed-size value needs.
+constexpr qint32 kVariantWindow = 2 + 4 + XVariant::kInlineCapacity;
 
-Payload payloadOf(quint16 code) {
-    return code <= kLastTypeCode ? kPayloadTable[code] : Payload::None;
+// Decodes the variant at the start of `window`, which holds kVariantWindow readable bytes of
+// which the first `left` are the reader's bytes from Pos (`bytes`); a string longer than the
+// window is copied from `bytes`. Advances `pos` past the variant.
+inline XVariant decodeVariant(const char* window, const char* bytes, qint32 left, qint32& pos) {
+    quint16 code = 0;
+    std::memcpy(&code, window, 2);
+    const VariantLayout& layout = layoutOf(code);
+    if (left - 2 < layout.size) throw XException(kGetError);
+    const char* value = window + 2;
+    if (layout.isString) {
+        qint32 n = 0;
+        std::memcpy(&n, value, 4);
+        if (n < 0 || n > left - 6) throw XException(kGetSError);
+        pos += 6 + n;
+        if (n <= XVariant::kInlineCapacity)
+            return XVariant::fromInlineBytes(value + 4, n, layout.type);
+        return XVariant::fromBytesCopy(bytes + 6, n, layout.type);
+    }
+    quint64 raw = 0;
+    std::memcpy(&raw, value, 8);
+    const quint64 integer = ((raw & layout.mask) ^ layout.signBit) - layout.signBit;
+    pos += 2 + layout.size;
+    return XVariant::fromNumberBytes(value, qint64(layout.isBoolean ? integer != 0 : integer),
+                                     layout.type);
 }
 
 }  // namespace
@@ -132,39 +172,45 @@ void TXData::putString0(const QByteArray& bytes) {
 
 void TXData::putVariant(const XVariant& v) {
     const quint16 code = v.type();
-    const Payload payload = payloadOf(code);
-    if (payload == Payload::String) return putStringVariant(code, v);
-    const qint32 n = kPayloadSize[size_t(payload)];
-    if (out_ && qint64(pos_) - 1 + 2 + kFixedCopy <= size_) {
-        // Room to spare: copy a fixed block (no call, no branch on the type) and keep the
-        // bytes the type needs; the rest is overwritten by the next item or cut by finish().
+    const VariantLayout& layout = layoutOf(code);
+    if (out_ && qint64(pos_) - 1 + kVariantWindow <= size_) {
+        // Room to spare: copy a fixed block (no call, no loop) and keep the bytes the value
+        // needs; the rest is overwritten by the next item or cut by finish().
         char* p = out_ + pos_ - 1;
-        std::memcpy(p, &code, 2);
-        std::memcpy(p + 2, v.payloadBytes(), kFixedCopy);
-        pos_ += 2 + n;
-        return;
+        if (!layout.isString) {
+            std::memcpy(p, &code, 2);
+            std::memcpy(p + 2, v.payloadBytes(), kFixedCopy);
+            pos_ += 2 + layout.size;
+            return;
+        }
+        const QByteArrayView text = v.bytesView();
+        if (text.data() == v.payloadBytes()) {  // a string held inside the value
+            const qint32 n = qint32(text.size());
+            std::memcpy(p, &code, 2);
+            std::memcpy(p + 2, &n, 4);
+            std::memcpy(p + 6, text.data(), XVariant::kInlineCapacity);
+            pos_ += 6 + n;
+            return;
+        }
     }
-    char* p = room(2 + n);
-    std::memcpy(p, &code, 2);
-    std::memcpy(p + 2, v.payloadBytes(), size_t(n));
+    putVariantExactly(v);
 }
 
-void TXData::putStringVariant(quint16 code, const XVariant& v) {
-    const QByteArrayView text = v.bytesView();
-    const qint32 n = qint32(text.size());
-    const bool held = text.data() == v.payloadBytes();
-    char* p = nullptr;
-    if (held && out_ && qint64(pos_) - 1 + 6 + XVariant::kInlineCapacity <= size_) {
-        // The same fixed-block copy for a string held inside the value.
-        p = out_ + pos_ - 1;
-        pos_ += 6 + n;
-        std::memcpy(p + 6, text.data(), XVariant::kInlineCapacity);
-    } else {
-        p = room(6 + n);
+void TXData::putVariantExactly(const XVariant& v) {
+    const quint16 code = v.type();
+    const VariantLayout& layout = layoutOf(code);
+    if (layout.isString) {
+        const QByteArrayView text = v.bytesView();
+        const qint32 n = qint32(text.size());
+        char* p = room(6 + n);
+        std::memcpy(p, &code, 2);
+        std::memcpy(p + 2, &n, 4);
         std::memcpy(p + 6, text.data(), size_t(n));
+        return;
     }
+    char* p = room(2 + layout.size);
     std::memcpy(p, &code, 2);
-    std::memcpy(p + 2, &n, 4);
+    std::memcpy(p + 2, v.payloadBytes(), size_t(layout.size));
 }
 
 QByteArray TXData::finish() {
@@ -201,6 +247,12 @@ QByteArray TXData::getStringBytes() {
     return QByteArray(p, n);
 }
 
+QByteArrayView TXData::getStringView() {
+    qint32 n = 0;
+    const char* p = takeString(n);
+    return QByteArrayView(p, n);
+}
+
 QString TXData::getString() {
     qint32 n = 0;
     const char* p = takeString(n);
@@ -218,33 +270,17 @@ QByteArray TXData::getString0() {
 }
 
 XVariant TXData::getVariant() {
-    const quint16 code = getWord();
-    const auto type = XVariant::Type(code);
-    const Payload payload = payloadOf(code);
-    if (payload == Payload::String) {
-        const qint32 n = getInt();
-        if (n < 0 || n > remaining()) throw XException(kGetSError);
-        const char* p = take(n);
-        return XVariant::fromBytesCopy(p, n, type);
-    }
-    const char* p = take(kPayloadSize[size_t(payload)]);
-    switch (payload) {
-        case Payload::None:
-            return code == XVariant::Null ? XVariant::null() : XVariant();
-        case Payload::Boolean:
-            return XVariant::fromBool(*p != 0);  // any non-zero byte
-        case Payload::Byte:
-            return XVariant::fromRawInteger(type, quint8(*p));
-        case Payload::Word:
-            return XVariant::fromRawInteger(type, qFromLittleEndian<quint16>(p));
-        case Payload::Int32:
-            return XVariant::fromRawInteger(type, qFromLittleEndian<qint32>(p));
-        case Payload::Int64:
-            return XVariant::fromRawInteger(type, qFromLittleEndian<qint64>(p));
-        case Payload::Extended:
-            return XVariant::fromExtendedBytes(p, type);
-        case Payload::String:
-            break;
-    }
-    return {};
+    const qint32 left = remaining();
+    if (left < kVariantWindow) return getVariantNearEnd();
+    const char* at = buf_.constData() + pos_ - 1;
+    return decodeVariant(at, at, left, pos_);
+}
+
+XVariant TXData::getVariantNearEnd() {
+    // Decodes from a copy padded with zeros, so that the whole window stays readable.
+    const char* at = buf_.constData() + pos_ - 1;
+    const qint32 left = remaining();
+    char window[kVariantWindow] = {};
+    if (left > 0) std::memcpy(window, at, size_t(left));
+    return decodeVariant(window, at, left, pos_);
 }

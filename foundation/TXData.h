@@ -5,6 +5,7 @@
 // every read beyond the end raises an XException with the library's error text.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstring>
 
@@ -55,6 +56,9 @@ public:
     long double getExtended() { return getFixed<long double>(kExtendedSize); }
     QByteArray getBytes(qint32 n);
     QByteArray getStringBytes();
+    // The same string's bytes without a copy: a view into this reader's bytes, valid while
+    // they live (the reader or the QByteArray it was made from).
+    QByteArrayView getStringView();
     QString getString();
     QByteArray getString0();
     XVariant getVariant();
@@ -85,7 +89,10 @@ private:
     [[noreturn]] static void throwReadError();
     // The bytes of a length-prefixed string at Pos, advancing Pos; raises the "GetS" error.
     const char* takeString(qint32& n);
-    void putStringVariant(quint16 code, const XVariant& v);
+    // putVariant() item by item, growing the buffer as needed.
+    void putVariantExactly(const XVariant& v);
+    // getVariant() within a few bytes of the end.
+    XVariant getVariantNearEnd();
     // The first n bytes of a T read little-endian (the host order) from Pos.
     template <typename T>
     T getFixed(qint32 n) {

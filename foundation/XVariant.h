@@ -58,25 +58,12 @@ public:
     static XVariant fromInt64(qint64 v);
     // An integer of one of the integer type codes; the value is cut to that type's width.
     static XVariant fromInteger(Type t, qint64 v);
-    // An integer as the decoder read it: the value is kept whole, so that writing it again
-    // gives the same bytes even when it lies outside the type's range.
-    static XVariant fromRawInteger(Type t, qint64 raw) noexcept {
-        XVariant r(t);
-        r.value_.i = t == LongWord ? qint64(quint32(raw)) : raw;
-        return r;
-    }
     static XVariant fromBool(bool v) noexcept {
         XVariant r(Boolean);
         r.value_.i = v ? 1 : 0;
         return r;
     }
     static XVariant fromDouble(long double v, Type t = Double);
-    // A float of type t from the 10 bytes of an x87 extended value.
-    static XVariant fromExtendedBytes(const char* bytes, Type t = Double) noexcept {
-        XVariant r(floatType(t));
-        std::memcpy(r.value_.extended, bytes, sizeof r.value_.extended);
-        return r;
-    }
     static XVariant fromCurrencyScaled(qint64 valueTimes10000) noexcept {
         XVariant r(Currency);
         r.value_.i = valueTimes10000;
@@ -97,6 +84,25 @@ public:
             if (size > 0) std::memcpy(r.value_.text, bytes, size_t(size));
             r.inlineSize_ = quint8(size);
         }
+        return r;
+    }
+    // The decoder's factories copy a fixed number of bytes from `bytes` (kInlineCapacity for a
+    // string, 10 for a number) and keep the ones the value needs: no call and no loop.
+    // A string of type t (a string type) of `size` <= kInlineCapacity bytes.
+    static XVariant fromInlineBytes(const char* bytes, qsizetype size, Type t) noexcept {
+        XVariant r(t);
+        std::memcpy(r.value_.text, bytes, kInlineCapacity);
+        r.inlineSize_ = quint8(size);
+        return r;
+    }
+    // A value of type t (empty, null or a number type) whose storage is the 10 bytes at
+    // `bytes` with the first 8 replaced by `leading`: for the float types the extended's own
+    // first 8 bytes; for the integer types the value as read, kept whole even outside the
+    // type's range, so that writing it again gives the same bytes.
+    static XVariant fromNumberBytes(const char* bytes, qint64 leading, Type t) noexcept {
+        XVariant r(t);
+        std::memcpy(r.value_.extended, bytes, sizeof r.value_.extended);
+        r.value_.i = leading;
         return r;
     }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <string>
+
 #include "TXData.h"
 #include "XException.h"
+#include "XExceptionText.h"
 
 namespace {
 
@@ -68,36 +73,87 @@ TEST(TXDataTest, ItemsAreEncodedByteForByte) {
     for (const auto& c : cases) EXPECT_EQ(written(c.write).toHex(), hex(c.bytes).toHex()) << c.name;
 }
 
-TEST(TXDataTest, VariantsReadAndWrittenAgainKeepTheirBytes) {
-    const char* bodies[] = {
-        "0000",
-        "0100",
-        "0200ffffffff",
-        "02002c010000" /* 300 as smallint stays whole */,
-        "030007000000",
-        "04000000000000000080ff3f",
-        "05000000000000000080ff3f",
-        "0600a861000000000000",
-        "070000000000000000800040",
-        "0800020000006162",
-        "4800020000006162",
-        "0001020000006162",
-        "0b0001",
-        "1000fdffffff",
-        "1100c8",
-        "12000102",
-        "1300ffffffff",
-        "1400ffffffffffffffff",
-        "000100000000" /* empty string */,
-        "00010300000081908d" /* bytes undefined in 1252 */,
-        "07000100000000000000ff3f" /* no valid x87 number: its bytes travel unchanged */};
-    for (const char* b : bodies) {
-        TXData in(hex(b));
-        const XVariant v = in.getVariant();
-        EXPECT_TRUE(in.atEnd()) << b;
-        TXData out;
-        out.putVariant(v);
-        EXPECT_EQ(out.finish().toHex(), hex(b).toHex()) << b;
+// A string variant of type String holding bytes.
+QByteArray stringVariantBody(const QByteArray& bytes) {
+    TXData d;
+    d.putWord(XVariant::String);
+    d.putString(bytes);
+    return d.finish();
+}
+
+TEST(TXDataTest, VariantsReadTheSameWhereverTheyLie) {
+    // Each body is read with a growing tail of other bytes after it, so that it is decoded
+    // right at the end of the bytes, near it and with bytes to spare.
+    struct Case {
+        QByteArray body;
+        std::optional<XVariant> value;       // none: a float without a valid x87 value
+        const char* writtenAgain = nullptr;  // the bytes it writes when not the body's own
+    };
+    const QByteArray inlineText(XVariant::kInlineCapacity, 'i');
+    const QByteArray sharedText(XVariant::kInlineCapacity + 1, 's');
+    const char zeros[XVariant::kInlineCapacity] = {};
+    const std::vector<Case> cases = {
+        {hex("0000"), XVariant()},
+        {hex("0100"), XVariant::null()},
+        {hex("0900"), XVariant(), "0000"},  // an unknown code carries nothing, reads as empty
+        {hex("ffff"), XVariant(), "0000"},
+        {hex("0200ffffffff"), XVariant::fromInteger(XVariant::SmallInt, -1)},
+        // 300 as a 16-bit integer stays whole
+        {hex("02002c010000"), XVariant::fromNumberBytes(zeros, 300, XVariant::SmallInt)},
+        {hex("0300feffffff"), XVariant::fromInt(-2)},
+        {hex("04000000000000000080ff3f"), XVariant::fromDouble(1.0L, XVariant::Single)},
+        {hex("05000000000000000080ff3f"), XVariant::fromDouble(1.0L)},
+        {hex("0600a861000000000000"), XVariant::fromCurrencyScaled(25000)},
+        {hex("070000000000000000800040"), XVariant::fromDate(2.0L)},
+        {hex("07000100000000000000ff3f"), std::nullopt},  // its bytes travel unchanged
+        {hex("0800020000006162"), XVariant::fromBytes("ab", XVariant::OleStr)},
+        {hex("4800020000006162"), XVariant::fromBytes("ab", XVariant::StrArg)},
+        {hex("0001020000006162"), XVariant::fromBytes("ab")},
+        {hex("000100000000"), XVariant::fromBytes("")},
+        {hex("00010300000081908d"), XVariant::fromBytes(hex("81908d"))},  // not text in 1252
+        {stringVariantBody(inlineText), XVariant::fromBytes(inlineText)},
+        {stringVariantBody(sharedText), XVariant::fromBytes(sharedText)},
+        {hex("0b0001"), XVariant::fromBool(true)},
+        {hex("0b0005"), XVariant::fromBool(true), "0b0001"},  // any non-zero byte is true
+        {hex("0b0000"), XVariant::fromBool(false)},
+        {hex("1000fdffffff"), XVariant::fromInteger(XVariant::ShortInt, -3)},
+        {hex("1100c8"), XVariant::fromInteger(XVariant::Byte, 200)},
+        {hex("12000102"), XVariant::fromInteger(XVariant::Word, 513)},
+        {hex("1300ffffffff"), XVariant::fromInteger(XVariant::LongWord, 0xFFFFFFFF)},
+        {hex("1400ffffffffffffffff"), XVariant::fromInt64(-1)},
+    };
+    for (const Case& c : cases) {
+        const QByteArray expected = c.writtenAgain ? hex(c.writtenAgain) : c.body;
+        for (int tail = 0; tail <= 2 + 4 + XVariant::kInlineCapacity + 2; ++tail) {
+            const QByteArray bytes = c.body + QByteArray(tail, '\xA5');
+            TXData in(bytes);
+            const XVariant v = in.getVariant();
+            const std::string where =
+                c.body.toHex().toStdString() + ", tail " + std::to_string(tail);
+            EXPECT_EQ(in.pos(), c.body.size() + 1) << where;
+            if (c.value) {
+                EXPECT_EQ(v.type(), c.value->type()) << where;
+                EXPECT_EQ(v, *c.value) << where;
+                EXPECT_EQ(v.toInt64(), c.value->toInt64()) << where;
+            }
+            TXData out;
+            out.putVariant(v);
+            EXPECT_EQ(out.finish().toHex(), expected.toHex()) << where;
+        }
+    }
+}
+
+TEST(TXDataTest, StringLengthsPastTheEndRaiseWhateverFollows) {
+    for (int tail = 0; tail <= 2 + 4 + XVariant::kInlineCapacity + 2; ++tail) {
+        for (const qint32 length : {tail + 1, -1, std::numeric_limits<qint32>::max()}) {
+            TXData head;
+            head.putWord(XVariant::String);
+            head.putInt(length);
+            TXData in(head.finish() + QByteArray(tail, 'x'));
+            EXPECT_EQ(XExceptionText::of([&] { in.getVariant(); }),
+                      QStringLiteral("GetS error - bigger than pack"))
+                << "length " << length << ", tail " << tail;
+        }
     }
 }
 
@@ -135,6 +191,17 @@ TEST(TXDataTest, WriterGrowsAndFinishCutsToPos) {
     EXPECT_EQ(in.getInt(), 9);
 }
 
+TEST(TXDataTest, StringViewsPointIntoTheReadersBytes) {
+    const QByteArray bytes =
+        hex("020000006162"
+            "03000000");
+    TXData in(bytes);
+    const QByteArrayView view = in.getStringView();
+    EXPECT_EQ(view, QByteArrayView("ab"));
+    EXPECT_EQ(view.data(), bytes.constData() + 4);
+    EXPECT_EQ(in.getInt(), 3);
+}
+
 TEST(TXDataTest, ReadsPastTheEndRaiseTheLibraryTexts) {
     struct Case {
         const char* bytes;
@@ -144,6 +211,7 @@ TEST(TXDataTest, ReadsPastTheEndRaiseTheLibraryTexts) {
     const std::vector<Case> cases = {
         {"05000000616263", [](TXData& d) { d.getString(); }, "GetS error - bigger than pack"},
         {"ffffffff", [](TXData& d) { d.getStringBytes(); }, "GetS error - bigger than pack"},
+        {"0300000061", [](TXData& d) { d.getStringView(); }, "GetS error - bigger than pack"},
         {"616263", [](TXData& d) { d.getString0(); }, "GetS0 error - bigger than pack"},
         {"", [](TXData& d) { d.getString0(); }, "GetS0 error - bigger than pack"},
         {"0102", [](TXData& d) { d.getInt(); }, "Get error - bigger than pack"},
