@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "MasterDataServer.h"
+#include "SchemaServerFixture.h"
 #include "TFXCad.h"
 #include "TXGridDE.h"
 #include "TXSQL.h"
@@ -92,10 +92,10 @@ void typeText(QLineEdit* edit, const QString& text) {
     emit edit->textEdited(text);
 }
 
-class CadMasterDetailTest : public MasterDataServer {
+class CadMasterDetailTest : public SchemaServerFixture {
 protected:
     static void SetUpTestSuite() {
-        MasterDataServer::SetUpTestSuite();
+        SchemaServerFixture::SetUpTestSuite();
         ASSERT_EQ(run({"CREATE TABLE PEDIDO (ID NUMERIC(9) NOT NULL PRIMARY KEY, "
                        "NOME VARCHAR(20) CHARACTER SET WIN1252)",
                        // the items must be written after and deleted before their order

@@ -3,7 +3,7 @@
 // misuse is reported without a request.
 #include <gtest/gtest.h>
 
-#include "MasterDataServer.h"
+#include "SchemaServerFixture.h"
 #include "TFXFrameSession.h"
 #include "TXDataEntry.h"
 #include "TXDataSource.h"
@@ -31,7 +31,7 @@ public:
     TXDataEntry* entry;
 };
 
-class RecordCheckTest : public MasterDataServer {
+class RecordCheckTest : public SchemaServerFixture {
 protected:
     void SetUp() override {
         ASSERT_EQ(run({"DELETE FROM CULTURA", "INSERT INTO CULTURA (ID, NOME) VALUES (1, 'SOJA')",

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "MasterDataServer.h"
+#include "SchemaServerFixture.h"
 #include "TFOrderRadioGroup.h"
 #include "TFSearchPageControl.h"
 #include "TFXSel.h"
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-class SearchHelpersServerTest : public MasterDataServer {
+class SearchHelpersServerTest : public SchemaServerFixture {
 protected:
     void SetUp() override {
         ASSERT_EQ(run({"DELETE FROM CULTURA", "INSERT INTO CULTURA (ID, NOME) VALUES (1, 'SOJA')",

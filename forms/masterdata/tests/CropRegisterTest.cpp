@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 
 #include "MasterDataFrames.h"
-#include "MasterDataServer.h"
+#include "SchemaServerFixture.h"
 #include "TFCulturaCad.h"
 #include "TFCulturaSel.h"
 #include "TXMainExec.h"
@@ -24,10 +24,10 @@ void typeInto(QWidget* edit, const QString& text) {
     }
 }
 
-class CropRegisterTest : public MasterDataServer {
+class CropRegisterTest : public SchemaServerFixture {
 protected:
     static void SetUpTestSuite() {
-        MasterDataServer::SetUpTestSuite();
+        SchemaServerFixture::SetUpTestSuite();
         // lets a save fail in the database
         ASSERT_EQ(run({"CREATE UNIQUE INDEX XCULTURA_NOME ON CULTURA (NOME)"}), QString());
         MasterDataFrames::registerAll();
@@ -67,7 +67,7 @@ protected:
     }
 
     static QStringList rows() {
-        return MasterDataServer::rows("SELECT ID, NOME FROM CULTURA ORDER BY ID");
+        return SchemaServerFixture::rows("SELECT ID, NOME FROM CULTURA ORDER BY ID");
     }
 
     QStringList gridRows() {
@@ -203,7 +203,7 @@ TEST_F(CropRegisterTest, EditingACropAnotherSessionDeletedIsRefused) {
 
 // Adds the crops with the ids from .. to; answers the error text.
 QString fillCrops(int from, int to) {
-    return MasterDataServer::run(
+    return SchemaServerFixture::run(
         {QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = %1; BEGIN "
                         "WHILE (i <= %2) DO BEGIN "
                         "INSERT INTO CULTURA (ID, NOME) VALUES (:i, 'C' || :i); "

@@ -31,7 +31,7 @@ void pick(TXLookUpComboBox* box, const QString& text) {
 void choose(TFCulturaSafraConvenioCombo* combo, const QString& crop, const QString& season,
             const QString& agreement) {
     pick(combo->ECultura, crop);
-    ASSERT_TRUE(MasterDataServer::waitFor([&] {
+    ASSERT_TRUE(SchemaServerFixture::waitFor([&] {
         return combo->ESafra->findText(season) >= 0 && combo->EConvenio->findText(agreement) >= 0;
     }));
     pick(combo->ESafra, season);

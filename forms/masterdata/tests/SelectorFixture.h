@@ -6,13 +6,13 @@
 //   MILHO. JOAO (id 8) has no crop and no defaults.
 // The application user is a stand-in for MARIA unless a test logs in.
 #include <QStringList>
-#include "MasterDataServer.h"
+#include "SchemaServerFixture.h"
 #include "TAppUser.h"
 #include "XScriptedMessageBox.h"
 
 class TXLookUpComboBox;
 
-class SelectorFixture : public MasterDataServer {
+class SelectorFixture : public SchemaServerFixture {
 public:
     static constexpr qint32 kMaria = 7;
     static constexpr qint32 kJoao = 8;

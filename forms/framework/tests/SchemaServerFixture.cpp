@@ -1,4 +1,4 @@
-#include "MasterDataServer.h"
+#include "SchemaServerFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,9 +11,9 @@
 #include "TXMainExec.h"
 #include "ZovozavazizSchema.h"
 
-DsServerProcess* MasterDataServer::server = nullptr;
-DsTestClient* MasterDataServer::client = nullptr;
-TXSQLSession* MasterDataServer::checker = nullptr;
+DsServerProcess* SchemaServerFixture::server = nullptr;
+DsTestClient* SchemaServerFixture::client = nullptr;
+TXSQLSession* SchemaServerFixture::checker = nullptr;
 
 namespace {
 
@@ -70,7 +70,7 @@ QString schemaDatabase(QString* error) {
 
 }  // namespace
 
-void MasterDataServer::SetUpTestSuite() {
+void SchemaServerFixture::SetUpTestSuite() {
     QString error;
     const QString database = schemaDatabase(&error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -84,7 +84,7 @@ void MasterDataServer::SetUpTestSuite() {
     ASSERT_NE(checker, nullptr);
 }
 
-void MasterDataServer::TearDownTestSuite() {
+void SchemaServerFixture::TearDownTestSuite() {
     delete client;
     client = nullptr;
     checker = nullptr;
@@ -92,7 +92,7 @@ void MasterDataServer::TearDownTestSuite() {
     server = nullptr;
 }
 
-QString MasterDataServer::run(const QStringList& statements) {
+QString SchemaServerFixture::run(const QStringList& statements) {
     for (const QString& statement : statements) {
         const auto events = client->command(*checker, statement);
         if (events.empty()) return statement + QStringLiteral(": no answer");
@@ -101,7 +101,7 @@ QString MasterDataServer::run(const QStringList& statements) {
     return QString();
 }
 
-QStringList MasterDataServer::rows(const QString& sql) {
+QStringList SchemaServerFixture::rows(const QString& sql) {
     QStringList errors;
     TXSQL* result = client->select(*checker, sql, &errors);
     QStringList out;
@@ -118,21 +118,21 @@ QStringList MasterDataServer::rows(const QString& sql) {
     return out;
 }
 
-bool MasterDataServer::waitFor(const std::function<bool()>& condition) {
+bool SchemaServerFixture::waitFor(const std::function<bool()>& condition) {
     return DsTestClient::waitFor([&] {
         TXMainExec::instance().runDue();
         return condition();
     });
 }
 
-void MasterDataServer::settle() {
+void SchemaServerFixture::settle() {
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents();
         TXMainExec::instance().runDue();
     }
 }
 
-void MasterDataServer::screenshot(QWidget* widget, const QString& name) {
+void SchemaServerFixture::screenshot(QWidget* widget, const QString& name) {
     settle();
     widget->grab().save(QStringLiteral(ZVZ_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
 }

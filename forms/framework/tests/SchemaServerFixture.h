@@ -1,9 +1,9 @@
 #pragma once
-// The fixture the master-data tests share: the dataserver program on a fresh copy of a
-// database that holds the system's schema (brought up to it once per test program), a
-// checker client to prepare and read the database, and the waits and screenshots of the
-// frame tests. The checker's data client is the first of the process, so it is also the
-// one the frames' sessions use.
+// The fixture the form tests that need the DataServer share: the dataserver program on a fresh copy
+// of a database that holds the system's schema (brought up to it once per test program), a checker
+// client to prepare and read the database, and the waits and screenshots of the frame tests. The
+// checker's data client is the first of the process, so it is also the one the frames' sessions
+// use.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -13,7 +13,7 @@
 
 class QWidget;
 
-class MasterDataServer : public testing::Test {
+class SchemaServerFixture : public testing::Test {
 public:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
