@@ -20,22 +20,15 @@ namespace {
 
 using Kind = XMessageSink::Kind;
 
-void pick(TXLookUpComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 // Picks crop, season and agreement, each once its list has arrived.
 void choose(TFCulturaSafraConvenioCombo* combo, const QString& crop, const QString& season,
             const QString& agreement) {
-    pick(combo->ECultura, crop);
+    SelectorFixture::pick(combo->ECultura, crop);
     ASSERT_TRUE(SchemaServerFixture::waitFor([&] {
         return combo->ESafra->findText(season) >= 0 && combo->EConvenio->findText(agreement) >= 0;
     }));
-    pick(combo->ESafra, season);
-    pick(combo->EConvenio, agreement);
+    SelectorFixture::pick(combo->ESafra, season);
+    SelectorFixture::pick(combo->EConvenio, agreement);
 }
 
 bool showsDefaults(const TFCulturaSafraConvenioCombo* combo) {

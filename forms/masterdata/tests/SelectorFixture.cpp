@@ -79,3 +79,10 @@ QStringList SelectorFixture::defaultsOf(qint32 id) {
                                "ID = %1")
                     .arg(id));
 }
+
+void SelectorFixture::pick(TXLookUpComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}

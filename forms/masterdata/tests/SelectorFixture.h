@@ -26,6 +26,8 @@ public:
     void standInFor(qint32 id);
     // The texts of a combo box's entries.
     static QStringList texts(const TXLookUpComboBox& box);
+    // Picks the entry with text as the user does.
+    static void pick(TXLookUpComboBox* box, const QString& text);
     // The user row's three defaults, "crop:season:agreement".
     static QStringList defaultsOf(qint32 id);
 

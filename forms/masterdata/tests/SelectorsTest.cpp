@@ -17,14 +17,6 @@ namespace {
 
 using Kind = XMessageSink::Kind;
 
-// Picks the entry with text as the user does.
-void pick(TXLookUpComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 // Types text key by key (press and release), as the user does.
 void typeKeys(QWidget* widget, const QString& text) {
     for (QChar ch : text) {
