@@ -12,12 +12,11 @@
 namespace {
 
 // The user detail refers to its person, so writing them in the wrong order fails.
-const char* const kTables[] = {
+const QStringList kTables = {
     "CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, "
     "NOME VARCHAR(60) CHARACTER SET WIN1252, USUARIO VARCHAR(1) CHARACTER SET WIN1252)",
     "CREATE TABLE USUARIO (ID INTEGER NOT NULL PRIMARY KEY REFERENCES PESSOA (ID), "
-    "CODIGO VARCHAR(20) CHARACTER SET WIN1252, SENHA VARCHAR(60) CHARACTER SET WIN1252)",
-};
+    "CODIGO VARCHAR(20) CHARACTER SET WIN1252, SENHA VARCHAR(60) CHARACTER SET WIN1252)"};
 
 const QString kScript = QStringLiteral(
     "ID pessoa TABLE pessoa (id sftInteger /key, nome sftString, usuario sftString);\n"
@@ -34,11 +33,7 @@ protected:
         ASSERT_TRUE(setup.check(QString()));
         TXSQLSession* session = setup.createSession();
         ASSERT_NE(session, nullptr);
-        for (const char* ddl : kTables) {
-            const auto events = setup.command(*session, QString::fromLatin1(ddl));
-            ASSERT_EQ(events.size(), 1u);
-            ASSERT_EQ(events[0].state, ssCommandDone) << events[0].error.toStdString();
-        }
+        ASSERT_EQ(setup.runAll(*session, kTables), QString());
     }
     static void TearDownTestSuite() {
         delete server;

@@ -16,27 +16,21 @@ protected:
         ASSERT_TRUE(setup.check(QString()));
         TXSQLSession* session = setup.createSession();
         ASSERT_NE(session, nullptr);
-        for (const char* ddl : {
-                 "CREATE TABLE PESSOA (ID NUMERIC(9) NOT NULL PRIMARY KEY, "
+        ASSERT_EQ(
+            setup.runAll(
+                *session,
+                {"CREATE TABLE PESSOA (ID NUMERIC(9) NOT NULL PRIMARY KEY, "
                  "NOME VARCHAR(60) CHARACTER SET WIN1252, SALDO NUMERIC(15,2), "
                  "TAXA NUMERIC(15,6), PESO DOUBLE PRECISION, NASC DATE, CRIADO TIMESTAMP, "
                  "OBS BLOB SUB_TYPE 1 CHARACTER SET WIN1252, FOTO BLOB SUB_TYPE 0, "
                  "CONSTRAINT UK_PESSOA_NOME UNIQUE (NOME))",
                  "CREATE TABLE NUMEROS (N INTEGER NOT NULL CONSTRAINT PK_NUMEROS PRIMARY KEY, "
                  "TXT VARCHAR(20))",
-             }) {
-            const auto events = setup.command(*session, QString::fromLatin1(ddl));
-            ASSERT_EQ(events.size(), 1u);
-            ASSERT_EQ(events[0].state, ssCommandDone) << events[0].error.toStdString();
-        }
-        // 100,000 rows, inserted by the server itself.
-        const auto fill = setup.command(
-            *session,
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
-                           "WHILE (I <= 100000) DO BEGIN "
-                           "INSERT INTO NUMEROS VALUES (:I, 'n' || :I); I = I + 1; END END"));
-        ASSERT_EQ(fill.size(), 1u);
-        ASSERT_EQ(fill[0].state, ssCommandDone) << fill[0].error.toStdString();
+                 // 100,000 rows, inserted by the server itself.
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+                 "WHILE (I <= 100000) DO BEGIN "
+                 "INSERT INTO NUMEROS VALUES (:I, 'n' || :I); I = I + 1; END END"}),
+            QString());
     }
     static void TearDownTestSuite() {
         delete server;

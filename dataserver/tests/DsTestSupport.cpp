@@ -174,6 +174,16 @@ std::vector<DsTestClient::Event> DsTestClient::command(TXSQLSession& session, co
     return mine;
 }
 
+QString DsTestClient::runAll(TXSQLSession& session, const QStringList& statements) {
+    for (const QString& sql : statements) {
+        const auto answer = command(session, sql);
+        if (answer.size() != 1 || answer[0].state != ssCommandDone)
+            return sql + QStringLiteral(": ") +
+                   (answer.empty() ? QStringLiteral("no answer") : answer[0].error);
+    }
+    return QString();
+}
+
 TXSQL* DsTestClient::select(TXSQLSession& session, const QString& sql, QStringList* errors,
                             const std::function<void(TXSQL&)>& params) {
     const QString id = QStringLiteral("sel%1").arg(nextId_++);

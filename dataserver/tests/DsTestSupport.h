@@ -73,6 +73,9 @@ public:
     // A ready session, or nullptr.
     TXSQLSession* createSession(const QString& op = QStringLiteral("test"));
 
+    // Runs the statements one after another as commands; the first failure as "<sql>: <error>",
+    // empty when every one succeeded.
+    QString runAll(TXSQLSession& session, const QStringList& statements);
     // Sends the session's current statement (text set here) and waits for its outcome.
     // The returned events are those of this statement id (SQL errors, command done, ...).
     std::vector<Event> command(TXSQLSession& session, const QString& sql,
