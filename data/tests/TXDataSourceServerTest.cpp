@@ -29,11 +29,7 @@ protected:
     static void SetUpTestSuite() {
         server = new DsServerProcess;
         ASSERT_TRUE(server->isListening());
-        DsTestClient setup(server->port());
-        ASSERT_TRUE(setup.check(QString()));
-        TXSQLSession* session = setup.createSession();
-        ASSERT_NE(session, nullptr);
-        ASSERT_EQ(setup.runAll(*session, kTables), QString());
+        ASSERT_EQ(DsTestClient::runAll(server->port(), kTables), QString());
     }
     static void TearDownTestSuite() {
         delete server;

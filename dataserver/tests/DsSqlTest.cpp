@@ -12,13 +12,9 @@ protected:
     static void SetUpTestSuite() {
         server = new DsServerProcess;
         ASSERT_TRUE(server->isListening());
-        DsTestClient setup(server->port());
-        ASSERT_TRUE(setup.check(QString()));
-        TXSQLSession* session = setup.createSession();
-        ASSERT_NE(session, nullptr);
         ASSERT_EQ(
-            setup.runAll(
-                *session,
+            DsTestClient::runAll(
+                server->port(),
                 {"CREATE TABLE PESSOA (ID NUMERIC(9) NOT NULL PRIMARY KEY, "
                  "NOME VARCHAR(60) CHARACTER SET WIN1252, SALDO NUMERIC(15,2), "
                  "TAXA NUMERIC(15,6), PESO DOUBLE PRECISION, NASC DATE, CRIADO TIMESTAMP, "

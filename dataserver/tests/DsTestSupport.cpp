@@ -174,9 +174,13 @@ std::vector<DsTestClient::Event> DsTestClient::command(TXSQLSession& session, co
     return mine;
 }
 
-QString DsTestClient::runAll(TXSQLSession& session, const QStringList& statements) {
+QString DsTestClient::runAll(quint16 port, const QStringList& statements) {
+    DsTestClient setup(port);
+    if (!setup.check(QString())) return QStringLiteral("CHECK refused");
+    TXSQLSession* session = setup.createSession();
+    if (!session) return QStringLiteral("no session");
     for (const QString& sql : statements) {
-        const auto answer = command(session, sql);
+        const auto answer = setup.command(*session, sql);
         if (answer.size() != 1 || answer[0].state != ssCommandDone)
             return sql + QStringLiteral(": ") +
                    (answer.empty() ? QStringLiteral("no answer") : answer[0].error);

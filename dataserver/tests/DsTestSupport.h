@@ -73,9 +73,10 @@ public:
     // A ready session, or nullptr.
     TXSQLSession* createSession(const QString& op = QStringLiteral("test"));
 
-    // Runs the statements one after another as commands; the first failure as "<sql>: <error>",
-    // empty when every one succeeded.
-    QString runAll(TXSQLSession& session, const QStringList& statements);
+    // Connects a client of its own to the server at port (default configuration, empty
+    // password) and runs the statements one after another as commands: the first failure as
+    // "<sql>: <error>", empty when every one succeeded. For preparing a test database.
+    static QString runAll(quint16 port, const QStringList& statements);
     // Sends the session's current statement (text set here) and waits for its outcome.
     // The returned events are those of this statement id (SQL errors, command done, ...).
     std::vector<Event> command(TXSQLSession& session, const QString& sql,
